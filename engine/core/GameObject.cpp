@@ -1,0 +1,149 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::~GameObject() {
+  // Components go before the object; the Transform (first) goes last.
+  while (components_.size() > 1) components_.pop_back();
+  components_.clear();
+}
+
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  if (world_) world_->OnTagChanged(this, old);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Error(Format("A game object can only be in one layer. The layer needs to be in the range [0...31] ({0}: {1})",
+                      name_, layer));
+    return;
+  }
+  layer_ = layer;
+}
+
+void GameObject::SetActive(bool value) {
+  activeSelf_ = value;
+  RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+  bool parentActive = true;
+  if (Transform* p = transform_->parent()) parentActive = p->gameObject()->activeInHierarchy_;
+  bool now = activeSelf_ && parentActive && !constructing_ && !isTemplate() && !dying_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  // Components may add or remove components from their hooks: walk by index.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+    if (!b || b->destroyed_) continue;
+    if (now && !b->awoken_) {
+      b->awoken_ = true;
+      if (b->type().hooks & kHookAwake) b->Awake();
+      if (!activeInHierarchy_) return;  // Awake deactivated the object
+    }
+    world_->OnBehaviourStateChanged(b);
+    if (!now) world_->StopCoroutines(b);
+  }
+  auto kids = transform_->children();
+  for (Transform* c : kids) c->gameObject()->RefreshActive();
+}
+
+void GameObject::OnParentChanged() {
+  if (Transform* p = transform_->parent()) {
+    int sid = p->gameObject()->sceneId_;
+    if (sid != sceneId_ && !isTemplate() && sid != kTemplateScene) {
+      std::vector<GameObject*> stack{this};
+      while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->sceneId_ = sid;
+        for (Transform* c : g->transform_->children()) stack.push_back(c->gameObject());
+      }
+    }
+  }
+  RefreshActive();
+}
+
+Component* GameObject::AddComponentOfType(const TypeInfo& type) {
+  if (!type.factory || type.kind != TypeKind::Component) {
+    Log::Error(Format("AddComponent: [{0}] is not a component type that can be created", type.name));
+    return nullptr;
+  }
+  Object* o = type.factory();
+  auto* c = dynamic_cast<Component*>(o);
+  if (!c) {
+    delete o;
+    return nullptr;
+  }
+  c->gameObject_ = this;
+  components_.emplace_back(c);
+  world_->RegisterComponent(c);
+  if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) {
+    b->awoken_ = true;
+    if (type.hooks & kHookAwake) b->Awake();
+    if (!b->destroyed_) world_->OnBehaviourStateChanged(b);
+  }
+  return c;
+}
+
+Component* GameObject::GetComponentOfType(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (!c->destroyed_ && c->type().IsA(type)) return c.get();
+  return nullptr;
+}
+
+std::vector<Component*> GameObject::components() const {
+  std::vector<Component*> out;
+  out.reserve(components_.size());
+  for (auto& c : components_)
+    if (!c->destroyed_) out.push_back(c.get());
+  return out;
+}
+
+bool GameObject::SendMessage(const std::string& message, const Variant& arg) {
+  bool any = false;
+  for (Component* c : components()) {
+    if (const MessageHandler* h = c->type().FindMessage(message)) {
+      (*h)(c, arg);
+      any = true;
+    }
+  }
+  return any;
+}
+
+// --- Component and Behaviour --------------------------------------------------
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+World* Component::world() const { return gameObject_->world(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
+
+void Behaviour::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  if (gameObject() && world()) world()->OnBehaviourStateChanged(this);
+}
+
+CoHandle Behaviour::StartCoroutine(Co co) { return world()->StartCoroutine(this, std::move(co)); }
+void Behaviour::StopCoroutine(CoHandle h) { world()->StopCoroutine(this, h); }
+void Behaviour::StopAllCoroutines() { world()->StopCoroutines(this); }
+const Time& Behaviour::time() const { return world()->time(); }
+
+namespace {
+const auto kRegObject = Register<Object>("Object");
+const auto kRegGameObject = Register<GameObject, Object>("GameObject");
+const auto kRegComponent = Register<Component, Object>("Component");
+const auto kRegBehaviour = Register<Behaviour, Component>("Behaviour");
+const auto kRegAsset = Register<Asset, Object>("Asset");
+const auto kRegText = Register<TextAsset, Asset>("TextAsset").Field("text", &TextAsset::text);
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,761 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------
+// Sequences
+
+struct CoRecord {
+  uint64_t id = 0;
+  World* world = nullptr;
+  Behaviour* owner = nullptr;
+  Co::Handle root;
+  std::coroutine_handle<> leaf;
+  WaitSpec wait;
+  double due = 0;
+  uint64_t frame = 0;
+  bool done = false;
+  bool running = false;
+  bool killed = false;
+
+  ~CoRecord() {
+    if (root) root.destroy();
+  }
+};
+
+std::coroutine_handle<> Co::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation) return p.continuation;
+  if (p.record) p.record->done = true;
+  return std::noop_coroutine();
+}
+
+void WaitAwaiter::await_suspend(Co::Handle h) noexcept {
+  CoRecord* r = h.promise().record;
+  if (!r) return;
+  r->leaf = h;
+  r->frame = r->world->time().frameCount;
+  switch (spec.kind) {
+    case WaitKind::Seconds: r->due = r->world->time().time + spec.amount; break;
+    case WaitKind::RealSeconds: r->due = r->world->time().unscaledTime + spec.amount; break;
+    default: r->due = 0; break;
+  }
+  r->wait = std::move(spec);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+enum ListId { kFixed = 0, kUpdate = 1, kLate = 2 };
+
+struct HookList {
+  std::vector<Behaviour*> items;
+  size_t dead = 0;
+};
+}  // namespace
+
+struct World::Impl {
+  std::vector<std::unique_ptr<GameObject>> objects;
+  HookList lists[3];
+  std::vector<Ref<Behaviour>> pendingStart;
+  std::unordered_map<std::string, std::vector<GameObject*>> tags;
+  std::unordered_map<const TypeInfo*, std::vector<Component*>> byType;
+  std::vector<RefBase> destroyQueue;
+  std::vector<std::pair<double, RefBase>> timedDestroys;
+  std::vector<std::unique_ptr<CoRecord>> coroutines;
+  uint64_t nextCoId = 1;
+  std::string pendingScene;
+  std::vector<std::shared_ptr<AsyncOperation>> asyncOps;
+  bool inDestroyPass = false;
+};
+
+namespace {
+uint32_t ListHook(int list) {
+  return list == kFixed ? kHookFixedUpdate : list == kUpdate ? kHookUpdate : kHookLateUpdate;
+}
+}  // namespace
+
+World::World() : impl_(std::make_unique<Impl>()) {
+  InitTypeTraits<Transform>();
+  InitTypeTraits<GameObject>();
+}
+
+World::~World() {
+  // Tear down without calling hooks into half-destroyed systems: sequences
+  // first, then objects, then systems.
+  impl_->coroutines.clear();
+  impl_->pendingStart.clear();
+  for (auto& l : impl_->lists) l.items.clear();
+  impl_->objects.clear();
+  systemOrder_.clear();
+  systems_.clear();
+}
+
+// --- objects ----------------------------------------------------------------
+
+GameObject* World::NewObject(std::string name, Transform* parent, int sceneId) {
+  auto* go = new GameObject();
+  go->SetType(&TypeOf<GameObject>());
+  go->name_ = std::move(name);
+  go->world_ = this;
+  go->sceneId_ = parent ? parent->gameObject()->sceneId_ : sceneId;
+  go->worldIndex_ = impl_->objects.size();
+  impl_->objects.emplace_back(go);
+  auto* t = static_cast<Transform*>(TypeOf<Transform>().factory());
+  t->gameObject_ = go;
+  go->transform_ = t;
+  go->components_.emplace_back(t);
+  if (!go->isTemplate()) impl_->tags[go->tag_].push_back(go);
+  if (parent) {
+    t->parent_ = parent;
+    parent->children_.push_back(t);
+    t->MarkDirty();
+  }
+  return go;
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+  GameObject* go = NewObject(std::move(name), parent, activeSceneId_);
+  go->RefreshActive();
+  return go;
+}
+
+GameObject* World::CreateUnderConstruction(std::string name, Transform* parent) {
+  GameObject* go = NewObject(std::move(name), parent, activeSceneId_);
+  go->constructing_ = true;
+  return go;
+}
+
+void World::FinishConstruction(GameObject* root) {
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->constructing_ = false;
+    for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+  }
+  root->RefreshActive();
+}
+
+GameObject* World::CreateTemplate(std::string name, Transform* parent) {
+  GameObject* go = NewObject(std::move(name), parent, GameObject::kTemplateScene);
+  go->sceneId_ = GameObject::kTemplateScene;
+  return go;
+}
+
+void World::RegisterComponent(Component* c) {
+  if (!c->gameObject_->isTemplate()) impl_->byType[&c->type()].push_back(c);
+}
+
+namespace {
+void* Addr(Object* o) { return static_cast<void*>(o); }
+const void* Addr(const Object* o) { return static_cast<const void*>(o); }
+
+void CopyFields(const Component& src, Component& dst) {
+  for (const FieldInfo* f : src.type().AllFields())
+    f->type->copy(f->address(Addr(&dst)), f->address(const_cast<void*>(Addr(&src))));
+}
+}  // namespace
+
+namespace {
+struct CloneState {
+  std::unordered_map<const Object*, Object*> map;
+  std::vector<GameObject*> created;
+};
+}  // namespace
+
+static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent, int sceneId,
+                             CloneState& st, GameObject* (*make)(World&, std::string, Transform*, int)) {
+  GameObject* go = make(w, src.name(), parent, sceneId);
+  st.created.push_back(go);
+  st.map[&src] = go;
+  st.map[src.transform()] = go->transform();
+  if (src.tag() != go->tag()) go->SetTag(src.tag());
+  go->SetLayer(src.layer());
+  go->SetActive(src.activeSelf());
+  Transform* t = go->transform();
+  t->SetLocalPosition(src.transform()->localPosition());
+  t->SetLocalRotation(src.transform()->localRotation());
+  t->SetLocalScale(src.transform()->localScale());
+  for (Component* c : src.components()) {
+    if (c == src.transform()) continue;
+    const TypeInfo& type = c->type();
+    if (!type.factory) {
+      Log::Error(Format("Instantiate: component type [{0}] of [{1}] cannot be copied", type.name, src.name()));
+      continue;
+    }
+    Component* copy = go->AddComponentOfType(type);
+    if (!copy) continue;
+    CopyFields(*c, *copy);
+    if (auto* sb = dynamic_cast<const Behaviour*>(c)) static_cast<Behaviour*>(copy)->SetEnabled(sb->enabled());
+    st.map[c] = copy;
+  }
+  for (Transform* child : src.transform()->children())
+    CloneTree(w, *child->gameObject(), t, sceneId, st, make);
+  return go;
+}
+
+GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
+                                   const Quat* rotation, const Component* want, Component** found) {
+  int sceneId = parent ? parent->gameObject()->sceneId_ : activeSceneId_;
+  CloneState st;
+  auto make = [](World& w, std::string n, Transform* p, int sid) {
+    GameObject* g = w.NewObject(std::move(n), p, sid);
+    g->constructing_ = true;
+    return g;
+  };
+  GameObject* root = CloneTree(*this, original, parent, sceneId, st, make);
+  // References that point into the original tree now point into the copy.
+  RefVisitor remap = [&](RefBase& r) {
+    auto it = st.map.find(r.object());
+    if (it != st.map.end()) r.SetObject(it->second);
+  };
+  for (GameObject* g : st.created)
+    for (auto& c : g->components_)
+      for (const FieldInfo* f : c->type().AllFields()) f->type->visitRefs(f->address(Addr(c.get())), remap);
+  // Place the copy before it wakes, so Awake sees its final pose.
+  if (position) root->transform()->SetPosition(*position);
+  if (rotation) root->transform()->SetRotation(*rotation);
+  if (want && found) {
+    auto it = st.map.find(want);
+    *found = it == st.map.end() ? nullptr : static_cast<Component*>(it->second);
+  }
+  FinishConstruction(root);
+  return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+  return InstantiateImpl(original, parent, nullptr, nullptr, nullptr, nullptr);
+}
+
+GameObject* World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+  return InstantiateImpl(original, parent, &position, &rotation, nullptr, nullptr);
+}
+
+Component* World::InstantiateComponent(const Component& original, const Vec3& position, const Quat& rotation) {
+  Component* found = nullptr;
+  InstantiateImpl(*original.gameObject(), nullptr, &position, &rotation, &original, &found);
+  return found;
+}
+
+void World::Destroy(Object* obj, float delay) {
+  if (!obj) return;
+  if (delay > 0) {
+    impl_->timedDestroys.emplace_back(time_.time + delay, RefBase(obj));
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    if (go->destroyPending_) return;
+    go->destroyPending_ = true;
+  }
+  impl_->destroyQueue.emplace_back(obj);
+}
+
+void World::DestroyImmediate(Object* obj) {
+  if (!obj) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj))
+    DestroyNow(go);
+  else if (auto* c = dynamic_cast<Component*>(obj))
+    DestroyComponentNow(c);
+  else
+    Log::Error("DestroyImmediate: only scene objects and components can be destroyed");
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  if (!go || go->isTemplate()) return;
+  GameObject* root = go->transform()->root()->gameObject();
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->sceneId_ = GameObject::kPersistentScene;
+    for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (!c || c->destroyed_) return;
+  GameObject* go = c->gameObject_;
+  if (c == go->transform_) {
+    Log::Error(Format("Destroy: the Transform of [{0}] cannot be destroyed alone", go->name()));
+    return;
+  }
+  c->destroyed_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    OnBehaviourStateChanged(b);
+    StopCoroutines(b);
+    if (b->awoken_ && (b->type().hooks & kHookOnDestroy)) b->OnDestroy();
+  }
+  auto& v = impl_->byType[&c->type()];
+  v.erase(std::remove(v.begin(), v.end(), c), v.end());
+  auto& comps = go->components_;
+  for (auto it = comps.begin(); it != comps.end(); ++it)
+    if (it->get() == c) {
+      comps.erase(it);
+      break;
+    }
+}
+
+void World::DestroyNow(GameObject* go) {
+  if (!go) return;
+  // Gather the tree, then disable, then destroy, then free.
+  std::vector<GameObject*> tree;
+  std::vector<GameObject*> stack{go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    tree.push_back(g);
+    for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+  }
+  for (GameObject* g : tree) g->dying_ = true;
+  for (GameObject* g : tree)
+    for (size_t i = 0; i < g->components_.size(); ++i)
+      if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
+        OnBehaviourStateChanged(b);
+        StopCoroutines(b);
+      }
+  for (GameObject* g : tree)
+    for (size_t i = 0; i < g->components_.size(); ++i)
+      if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get()))
+        if (b->awoken_ && (b->type().hooks & kHookOnDestroy)) {
+          b->awoken_ = false;
+          b->OnDestroy();
+        }
+  for (GameObject* g : tree)
+    for (auto& c : g->components_) c->destroyed_ = true;
+  if (Transform* p = go->transform_->parent_) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), go->transform_), sib.end());
+    go->transform_->parent_ = nullptr;
+  }
+  for (GameObject* g : tree) {
+    if (!g->isTemplate()) {
+      auto& tv = impl_->tags[g->tag_];
+      tv.erase(std::remove(tv.begin(), tv.end(), g), tv.end());
+      for (auto& c : g->components_) {
+        auto& v = impl_->byType[&c->type()];
+        v.erase(std::remove(v.begin(), v.end(), c.get()), v.end());
+      }
+    }
+  }
+  for (GameObject* g : tree) {
+    size_t idx = g->worldIndex_;
+    auto& objs = impl_->objects;
+    std::unique_ptr<GameObject> owned = std::move(objs[idx]);
+    if (idx + 1 != objs.size()) {
+      objs[idx] = std::move(objs.back());
+      objs[idx]->worldIndex_ = idx;
+    }
+    objs.pop_back();
+    owned.reset();
+  }
+}
+
+void World::ProcessDestroyQueue() {
+  auto& timed = impl_->timedDestroys;
+  for (size_t i = 0; i < timed.size();) {
+    if (timed[i].first <= time_.time) {
+      if (Object* o = timed[i].second.object()) Destroy(o);
+      timed.erase(timed.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy may destroy further objects: loop until the queue is empty.
+  while (!impl_->destroyQueue.empty()) {
+    auto queue = std::move(impl_->destroyQueue);
+    impl_->destroyQueue.clear();
+    for (auto& r : queue) {
+      Object* o = r.object();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyNow(go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(c);
+    }
+  }
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+  auto it = impl_->tags.find(tag);
+  if (it == impl_->tags.end()) return nullptr;
+  for (GameObject* g : it->second)
+    if (g->activeInHierarchy()) return g;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  auto it = impl_->tags.find(tag);
+  if (it == impl_->tags.end()) return out;
+  for (GameObject* g : it->second)
+    if (g->activeInHierarchy()) out.push_back(g);
+  return out;
+}
+
+GameObject* World::Find(const std::string& name) const {
+  GameObject* best = nullptr;
+  for (auto& g : impl_->objects)
+    if (!g->isTemplate() && g->activeInHierarchy() && g->name() == name)
+      if (!best || g->serial() < best->serial()) best = g.get();
+  return best;
+}
+
+std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type, bool includeInactive) const {
+  std::vector<Component*> out;
+  std::vector<const TypeInfo*> stack{&type};
+  while (!stack.empty()) {
+    const TypeInfo* t = stack.back();
+    stack.pop_back();
+    auto it = impl_->byType.find(t);
+    if (it != impl_->byType.end())
+      for (Component* c : it->second)
+        if (!c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy())) out.push_back(c);
+    for (const TypeInfo* d : t->derived) stack.push_back(d);
+  }
+  std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
+  return out;
+}
+
+std::vector<GameObject*> World::AllGameObjects(bool includeTemplates) const {
+  std::vector<GameObject*> out;
+  for (auto& g : impl_->objects)
+    if (includeTemplates || !g->isTemplate()) out.push_back(g.get());
+  std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->serial() < b->serial(); });
+  return out;
+}
+
+std::vector<GameObject*> World::RootGameObjects() const {
+  std::vector<GameObject*> out;
+  for (GameObject* g : AllGameObjects())
+    if (!g->transform()->parent()) out.push_back(g);
+  return out;
+}
+
+void World::OnTagChanged(GameObject* go, const std::string& oldTag) {
+  if (go->isTemplate()) return;
+  auto& v = impl_->tags[oldTag];
+  v.erase(std::remove(v.begin(), v.end(), go), v.end());
+  impl_->tags[go->tag_].push_back(go);
+}
+
+// --- behaviours -------------------------------------------------------------
+
+void World::OnBehaviourStateChanged(Behaviour* b) {
+  GameObject* go = b->gameObject_;
+  bool should = b->enabled_ && !b->destroyed_ && !go->dying_ && go->activeInHierarchy_;
+  if (should == b->live_) return;
+  uint32_t hooks = b->type().hooks;
+  auto& im = *impl_;
+  if (should) {
+    b->live_ = true;
+    if (hooks & kHookOnEnable) b->OnEnable();
+    if (!b->live_) return;
+    if (b->started_) {
+      for (int l = 0; l < 3; ++l)
+        if ((hooks & ListHook(l)) && b->slots_[l] < 0) {
+          b->slots_[l] = static_cast<int32_t>(im.lists[l].items.size());
+          im.lists[l].items.push_back(b);
+        }
+    } else if (!b->pendingStart_) {
+      b->pendingStart_ = true;
+      im.pendingStart.emplace_back(b);
+    }
+  } else {
+    b->live_ = false;
+    for (int l = 0; l < 3; ++l)
+      if (b->slots_[l] >= 0) {
+        im.lists[l].items[static_cast<size_t>(b->slots_[l])] = nullptr;
+        im.lists[l].dead++;
+        b->slots_[l] = -1;
+      }
+    if (hooks & kHookOnDisable) b->OnDisable();
+  }
+}
+
+void World::ActivateTree(GameObject* go) { go->RefreshActive(); }
+
+size_t World::liveBehaviourCount(int list) const {
+  auto& l = impl_->lists[list];
+  return l.items.size() - l.dead;
+}
+
+// --- sequences --------------------------------------------------------------
+
+CoHandle World::StartCoroutine(Behaviour* owner, Co co) {
+  if (!co) return {};
+  if (!owner || !owner->gameObject()->activeInHierarchy()) {
+    Log::Error(Format("Coroutine couldn't be started because the game object '{0}' is inactive!",
+                      owner ? owner->name() : std::string("?")));
+    return {};
+  }
+  auto rec = std::make_unique<CoRecord>();
+  rec->id = impl_->nextCoId++;
+  rec->world = this;
+  rec->owner = owner;
+  rec->root = co.Release();
+  rec->root.promise().record = rec.get();
+  rec->leaf = rec->root;
+  CoRecord* r = rec.get();
+  impl_->coroutines.push_back(std::move(rec));
+  CoHandle h{r->id};
+  r->running = true;
+  r->root.resume();
+  r->running = false;
+  if (r->done || r->killed) {
+    auto& v = impl_->coroutines;
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->get() == r) {
+        v.erase(it);
+        break;
+      }
+  }
+  return h;
+}
+
+void World::StopCoroutine(Behaviour* owner, CoHandle h) {
+  auto& v = impl_->coroutines;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    CoRecord* r = it->get();
+    if (r->id == h.id && r->owner == owner) {
+      if (r->running) {
+        r->killed = true;
+      } else {
+        v.erase(it);
+      }
+      return;
+    }
+  }
+}
+
+void World::StopCoroutines(Behaviour* owner) {
+  auto& v = impl_->coroutines;
+  for (size_t i = 0; i < v.size();) {
+    CoRecord* r = v[i].get();
+    if (r->owner == owner) {
+      if (r->running) {
+        r->killed = true;
+        ++i;
+      } else {
+        v.erase(v.begin() + static_cast<long>(i));
+      }
+    } else {
+      ++i;
+    }
+  }
+}
+
+namespace {
+bool Ready(const CoRecord& r, const Time& t, bool endOfFrame) {
+  if (r.done || r.killed) return false;
+  if (endOfFrame) return r.wait.kind == WaitKind::EndOfFrame;
+  if (r.wait.kind == WaitKind::EndOfFrame) return false;
+  if (r.frame >= t.frameCount) return false;  // never in the frame it started waiting
+  switch (r.wait.kind) {
+    case WaitKind::NextFrame:
+    case WaitKind::None: return true;
+    case WaitKind::Seconds: return t.time >= r.due;
+    case WaitKind::RealSeconds: return t.unscaledTime >= r.due;
+    case WaitKind::Until: return !r.wait.pred || r.wait.pred();
+    case WaitKind::EndOfFrame: return false;
+  }
+  return false;
+}
+}  // namespace
+
+static void ResumeSequences(std::vector<std::unique_ptr<CoRecord>>& v, const Time& t, bool endOfFrame) {
+  size_t n = v.size();
+  for (size_t i = 0; i < n && i < v.size(); ++i) {
+    CoRecord* r = v[i].get();
+    if (!Ready(*r, t, endOfFrame)) continue;
+    r->running = true;
+    r->leaf.resume();
+    r->running = false;
+  }
+  v.erase(std::remove_if(v.begin(), v.end(), [](const std::unique_ptr<CoRecord>& r) { return r->done || r->killed; }),
+          v.end());
+}
+
+// --- scenes -----------------------------------------------------------------
+
+void World::SetSceneBuilder(SceneBuilder build, SceneExists exists) {
+  sceneBuilder_ = std::move(build);
+  sceneExists_ = std::move(exists);
+}
+
+bool World::LoadScene(const std::string& name) {
+  if (!sceneExists_ || !sceneExists_(name)) {
+    Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been added to the build settings", name));
+    return false;
+  }
+  impl_->pendingScene = name;
+  return true;
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
+  if (!sceneExists_ || !sceneExists_(name)) {
+    Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been added to the build settings", name));
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncOperation>();
+  op->sceneName = name;
+  op->framesLeft = asyncFrames_;
+  impl_->asyncOps.push_back(op);
+  return op;
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+  if (!sceneExists_ || !sceneExists_(name)) {
+    Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been added to the build settings", name));
+    return false;
+  }
+  ReplaceScene(name, true);
+  return true;
+}
+
+void World::ReplaceSceneWithEmpty(const std::string& name) { ReplaceScene(name, false); }
+
+void World::ReplaceScene(const std::string& name, bool build) {
+  for (WorldSystem* s : systemOrder_) s->OnSceneUnloading();
+  for (GameObject* g : RootGameObjects())
+    if (g->sceneId_ == activeSceneId_) DestroyNow(g);
+  ++activeSceneId_;
+  activeScene_ = name;
+  if (build && sceneBuilder_) sceneBuilder_(*this, name);
+  sceneLoaded.Invoke(name);
+}
+
+void World::ProcessSceneLoads() {
+  auto& ops = impl_->asyncOps;
+  if (!ops.empty()) {
+    auto op = ops.front();
+    if (op->framesLeft > 1) {
+      --op->framesLeft;
+      op->progress = 0.9f * (1.f - static_cast<float>(op->framesLeft) / static_cast<float>(asyncFrames_));
+      if (op->progress < 0.f) op->progress = 0.f;
+    } else {
+      op->progress = 0.9f;
+      if (op->allowSceneActivation) {
+        ops.erase(ops.begin());
+        ReplaceScene(op->sceneName, true);
+        op->progress = 1.f;
+        op->isDone = true;
+        op->completed.Invoke();
+      }
+    }
+  }
+  if (!impl_->pendingScene.empty()) {
+    std::string name = std::move(impl_->pendingScene);
+    impl_->pendingScene.clear();
+    ReplaceScene(name, true);
+  }
+}
+
+// --- systems ----------------------------------------------------------------
+
+void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
+  WorldSystem* raw = sys.get();
+  systems_.emplace(key, std::move(sys));
+  systemOrder_.push_back(raw);
+  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                   [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+}
+
+// --- the frame --------------------------------------------------------------
+
+namespace {
+template <class F>
+void RunList(HookList& list, F&& call) {
+  for (size_t i = 0; i < list.items.size(); ++i)
+    if (Behaviour* b = list.items[i]) call(b);
+}
+
+void Compact(HookList& list) {
+  size_t w = 0;
+  for (size_t i = 0; i < list.items.size(); ++i)
+    if (Behaviour* b = list.items[i]) list.items[w++] = b;
+  list.items.resize(w);
+  list.dead = 0;
+}
+}  // namespace
+
+void World::Frame(float dt) {
+  if (!(dt >= 0)) dt = 0;  // refuses NaN and negative frame times
+  auto& im = *impl_;
+  // 1. time
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  time_.deltaTime = std::min(dt, Time::kMaximumDeltaTime) * time_.timeScale;
+  time_.time += time_.deltaTime;
+
+  // 2. Start
+  if (!im.pendingStart.empty()) {
+    auto pending = std::move(im.pendingStart);
+    im.pendingStart.clear();
+    for (auto& ref : pending) {
+      Behaviour* b = ref.get();
+      if (!b) continue;
+      b->pendingStart_ = false;
+      if (!b->live_ || b->started_) continue;
+      b->started_ = true;
+      uint32_t hooks = b->type().hooks;
+      if (hooks & kHookStart) b->Start();
+      if (!b->live_) continue;
+      for (int l = 0; l < 3; ++l)
+        if ((hooks & ListHook(l)) && b->slots_[l] < 0) {
+          b->slots_[l] = static_cast<int32_t>(im.lists[l].items.size());
+          im.lists[l].items.push_back(b);
+        }
+    }
+  }
+
+  // 3. fixed steps
+  const double step = time_.fixedDeltaTime;
+  fixedAccumulator_ += time_.deltaTime;
+  while (fixedAccumulator_ + 1e-9 >= step && step > 0) {
+    fixedAccumulator_ -= step;
+    float saved = time_.deltaTime;
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    time_.fixedTime += step;
+    RunList(im.lists[kFixed], [](Behaviour* b) { b->FixedUpdate(); });
+    for (WorldSystem* s : systemOrder_) s->FixedStep(time_.fixedDeltaTime);
+    time_.deltaTime = saved;
+    time_.inFixedStep = false;
+  }
+
+  // 4. input
+  for (WorldSystem* s : systemOrder_) s->BeginFrame();
+  // 5. Update
+  RunList(im.lists[kUpdate], [](Behaviour* b) { b->Update(); });
+  // 6. sequences, then animation and tweens
+  ResumeSequences(im.coroutines, time_, false);
+  for (WorldSystem* s : systemOrder_) s->PostUpdate();
+  // 7. scene loads
+  ProcessSceneLoads();
+  // 8. LateUpdate
+  RunList(im.lists[kLate], [](Behaviour* b) { b->LateUpdate(); });
+  for (WorldSystem* s : systemOrder_) s->PostLateUpdate();
+  // 9. render
+  for (WorldSystem* s : systemOrder_) s->Render();
+  // 10. end of frame
+  ResumeSequences(im.coroutines, time_, true);
+  // 11. destruction
+  ProcessDestroyQueue();
+  for (int l = 0; l < 3; ++l) {
+    HookList& list = im.lists[l];
+    if (list.dead == 0) continue;
+    Compact(list);
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->slots_[l] = static_cast<int32_t>(i);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,204 @@
+#pragma once
+// The world: every scene object, the frame loop, destruction, instantiation,
+// look-ups by tag and type, timed sequences and scene replacement.
+//
+// One frame (Frame(dt)), in this order:
+//  1. time: deltaTime = min(dt, 1/3) * timeScale
+//  2. Start for enabled behaviours that have not started
+//  3. fixed steps of 0.02 s: FixedUpdate, then the systems' FixedStep
+//     (physics steps and delivers trigger callbacks)
+//  4. the systems' BeginFrame (input state for the frame)
+//  5. Update
+//  6. sequences waiting a frame, seconds or a condition resume
+//     then the systems' PostUpdate (animation, tweens)
+//  7. scene load progress; a finished load replaces the scene
+//  8. LateUpdate, then the systems' PostLateUpdate
+//  9. the systems' Render (windowed only)
+// 10. sequences waiting for the end of the frame resume
+// 11. objects destroyed this frame are disabled, destroyed and freed
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class World;
+
+/// An engine module that takes part in the frame (physics, input, animation,
+/// tweens, rendering). Created on first use with World::System<T>().
+class WorldSystem {
+ public:
+  explicit WorldSystem(World& w) : world_(w) {}
+  virtual ~WorldSystem() = default;
+  /// Systems run in ascending order within each phase.
+  virtual int Order() const { return 0; }
+  virtual void FixedStep(float dt) { (void)dt; }
+  virtual void BeginFrame() {}
+  virtual void PostUpdate() {}
+  virtual void PostLateUpdate() {}
+  virtual void Render() {}
+  /// Called before the scene's objects are destroyed by a scene replacement.
+  virtual void OnSceneUnloading() {}
+  World& world() const { return world_; }
+
+ private:
+  World& world_;
+};
+
+/// An asynchronous scene load.
+struct AsyncOperation {
+  std::string sceneName;
+  float progress = 0;  ///< 0..0.9 while loading, 1 when done
+  bool isDone = false;
+  bool allowSceneActivation = true;
+  int framesLeft = 0;
+  Event<> completed;
+};
+
+/// Builds the objects of a named scene into the world (the scene-file loader
+/// installs one; tests install their own). Returns false for an unknown name.
+using SceneBuilder = std::function<bool(World&, const std::string& name)>;
+using SceneExists = std::function<bool(const std::string& name)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- objects -----------------------------------------------------------
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+  /// An object whose components wait for FinishConstruction before Awake:
+  /// loaders create a whole tree, fill in fields, then finish it.
+  GameObject* CreateUnderConstruction(std::string name, Transform* parent = nullptr);
+  void FinishConstruction(GameObject* root);
+  /// An object of the template store: never active, never found, survives
+  /// scene loads; Instantiate copies it.
+  GameObject* CreateTemplate(std::string name, Transform* parent = nullptr);
+  /// Deep copy of an object tree with its components; references inside the
+  /// copy are remapped to the copy. Awake/OnEnable run at once for active
+  /// objects, Start at the next frame.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  /// Copies the component's object and returns the copy's matching component.
+  template <class T>
+  T* Instantiate(const T& component, const Vec3& position, const Quat& rotation) {
+    return static_cast<T*>(InstantiateComponent(component, position, rotation));
+  }
+
+  /// Destroys a scene object (with its children) or a component at the end
+  /// of the frame, or after `delay` game seconds.
+  void Destroy(Object* obj, float delay = 0);
+  void DestroyImmediate(Object* obj);
+  void DontDestroyOnLoad(GameObject* go);
+
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+  /// First active root-level or nested object with this name (for tools and tests).
+  GameObject* Find(const std::string& name) const;
+  /// Components of the type (and its registered subtypes) on active objects,
+  /// in creation order.
+  std::vector<Component*> FindObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    InitTypeTraits<T>();
+    std::vector<T*> out;
+    for (Component* c : FindObjectsOfType(TypeOf<T>(), includeInactive))
+      if (auto* p = dynamic_cast<T*>(c)) out.push_back(p);
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType() const {
+    auto v = FindObjectsOfType<T>();
+    return v.empty() ? nullptr : v.front();
+  }
+  /// Every live scene object, in creation order (templates excluded).
+  std::vector<GameObject*> AllGameObjects(bool includeTemplates = false) const;
+  /// Root objects of the active scene and the surviving set, in creation order.
+  std::vector<GameObject*> RootGameObjects() const;
+
+  // --- time and frames ------------------------------------------------------
+  void Frame(float dt);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+
+  // --- scenes -----------------------------------------------------------------
+  void SetSceneBuilder(SceneBuilder build, SceneExists exists);
+  const std::string& activeSceneName() const { return activeScene_; }
+  /// Loads a scene by name: takes effect at step 7 of this frame. False (and
+  /// no operation) for an unknown name.
+  bool LoadScene(const std::string& name);
+  /// Loads over several frames; nullptr for an unknown name.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  /// Replaces the scene now (used by tools and the first scene of a program).
+  bool LoadSceneNow(const std::string& name);
+  /// Destroys every object of the active scene (not surviving ones) and
+  /// starts an empty scene with this name.
+  void ReplaceSceneWithEmpty(const std::string& name);
+  /// Frames an asynchronous load takes before it finishes (at least 1).
+  void SetAsyncLoadFrames(int frames) { asyncFrames_ = frames < 1 ? 1 : frames; }
+  Event<std::string> sceneLoaded;
+
+  // --- systems --------------------------------------------------------------
+  template <class T>
+  T& System() {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    if (it != systems_.end()) return static_cast<T&>(*it->second);
+    auto sys = std::make_unique<T>(*this);
+    T& ref = *sys;
+    AddSystem(std::type_index(typeid(T)), std::move(sys));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // --- engine internal ------------------------------------------------------
+  void OnBehaviourStateChanged(Behaviour* b);
+  CoHandle StartCoroutine(Behaviour* owner, Co co);
+  void StopCoroutine(Behaviour* owner, CoHandle h);
+  void StopCoroutines(Behaviour* owner);
+  void OnTagChanged(GameObject* go, const std::string& oldTag);
+  void RegisterComponent(Component* c);
+  void ActivateTree(GameObject* go);
+  size_t liveBehaviourCount(int list) const;
+
+ private:
+  struct Impl;
+  void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys);
+  Component* InstantiateComponent(const Component& original, const Vec3& position, const Quat& rotation);
+  GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
+                              const Quat* rotation, const Component* want, Component** found);
+  GameObject* NewObject(std::string name, Transform* parent, int sceneId);
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void ProcessDestroyQueue();
+  void ProcessSceneLoads();
+  void ReplaceScene(const std::string& name, bool build);
+
+  Time time_;
+  double fixedAccumulator_ = 0;
+  std::string activeScene_;
+  int activeSceneId_ = 2;
+  int asyncFrames_ = 2;
+  SceneBuilder sceneBuilder_;
+  SceneExists sceneExists_;
+  std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+  std::vector<WorldSystem*> systemOrder_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
