@@ -64,6 +64,7 @@ template <class T>
 const FieldType& FieldTypeOf();
 
 namespace detail {
+// An Event<Variant> ("any object" payload) takes operations of any kind.
 template <class P>
 constexpr FieldKind KindOfPayload() {
   using D = std::remove_cvref_t<P>;
@@ -157,7 +158,10 @@ const FieldType& FieldTypeOf() {
   return ft;
 }
 
-template <class T, class Base = void>
+/// Register<T, Base, More...>: `More` names the bases of an unregistered
+/// Base (a class template such as a singleton base), so that the chain up to
+/// the engine's types stays whole.
+template <class T, class Base = void, class... More>
 class Register {
  public:
   explicit Register(std::string name) : info_(&TypeOf<T>()) {
@@ -167,6 +171,7 @@ class Register {
       static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
       InitTypeTraits<Base>();
       info_->base = &TypeOf<Base>();
+      LinkChain<Base, More...>();
     }
     TypeRegistry::Add(*info_);
   }
@@ -242,6 +247,19 @@ class Register {
   const TypeInfo& info() const { return *info_; }
 
  private:
+  template <class B, class... Rest>
+  static void LinkChain() {
+    if constexpr (sizeof...(Rest) > 0) {
+      LinkNext<B, Rest...>();
+    }
+  }
+  template <class B, class Next, class... Rest>
+  static void LinkNext() {
+    static_assert(std::is_base_of_v<Next, B>, "each class in the chain derives from the next");
+    InitTypeTraits<Next>();
+    TypeRegistry::Link(TypeOf<B>(), TypeOf<Next>());
+    LinkChain<Next, Rest...>();
+  }
   static T* Self(void* owner) {
     if constexpr (std::is_base_of_v<Object, T>)
       return static_cast<T*>(static_cast<Object*>(owner));

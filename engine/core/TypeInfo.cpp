@@ -128,6 +128,12 @@ std::vector<const TypeInfo*> All() {
   for (auto& [n, t] : Types()) out.push_back(t);
   return out;
 }
+void Link(TypeInfo& type, const TypeInfo& base) {
+  if (type.base) return;
+  type.base = &base;
+  auto& d = const_cast<TypeInfo&>(base).derived;
+  if (std::find(d.begin(), d.end(), &type) == d.end()) d.push_back(&type);
+}
 void AddEnum(const EnumTable& table) { Enums()[table.name] = &table; }
 const EnumTable* FindEnum(std::string_view name) {
   auto it = Enums().find(name);

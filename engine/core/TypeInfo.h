@@ -85,6 +85,8 @@ struct FieldInfo {
   std::string name;
   const FieldType* type = nullptr;
   /// Address of the field inside an object (or record) of the owning type.
+  /// The owner is passed as void*: for objects an engine::Object* converted
+  /// to void*, for plain records the record itself.
   std::function<void*(void* owner)> address;
 };
 
@@ -148,6 +150,8 @@ void Add(TypeInfo& info);
 const TypeInfo* Find(std::string_view name);
 /// Every registered type, in name order.
 std::vector<const TypeInfo*> All();
+/// Links an unnamed intermediate type (a template base) under its base.
+void Link(TypeInfo& type, const TypeInfo& base);
 void AddEnum(const EnumTable& table);
 const EnumTable* FindEnum(std::string_view name);
 }  // namespace TypeRegistry

@@ -14,7 +14,9 @@ using Variant = std::variant<std::monostate, bool, int, float, std::string, Obje
 template <class T>
 T VariantTo(const Variant& v) {
   using D = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<D, int>) {
+  if constexpr (std::is_same_v<D, Variant>) {
+    return v;
+  } else if constexpr (std::is_same_v<D, int>) {
     if (auto p = std::get_if<int>(&v)) return *p;
     if (auto p = std::get_if<float>(&v)) return static_cast<int>(*p);
     if (auto p = std::get_if<bool>(&v)) return *p ? 1 : 0;
@@ -45,7 +47,9 @@ T VariantTo(const Variant& v) {
 template <class T>
 Variant ToVariant(const T& value) {
   using D = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, int> || std::is_same_v<D, float> ||
+  if constexpr (std::is_same_v<D, Variant>)
+    return value;
+  else if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, int> || std::is_same_v<D, float> ||
                 std::is_same_v<D, std::string> || std::is_same_v<D, Vec3>)
     return Variant(value);
   else if constexpr (std::is_convertible_v<D, const char*>)

@@ -561,8 +561,9 @@ bool Ready(const CoRecord& r, const Time& t, bool endOfFrame) {
   switch (r.wait.kind) {
     case WaitKind::NextFrame:
     case WaitKind::None: return true;
-    case WaitKind::Seconds: return t.time >= r.due;
-    case WaitKind::RealSeconds: return t.unscaledTime >= r.due;
+    // A microsecond of slack: sums of float frame times fall just short.
+    case WaitKind::Seconds: return t.time + 1e-6 >= r.due;
+    case WaitKind::RealSeconds: return t.unscaledTime + 1e-6 >= r.due;
     case WaitKind::Until: return !r.wait.pred || r.wait.pred();
     case WaitKind::EndOfFrame: return false;
   }

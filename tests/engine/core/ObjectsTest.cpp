@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+class Holder : public Behaviour {
+ public:
+  Ref<GameObject> target;
+  Ref<Holder> peer;
+  std::vector<Ref<Transform>> list;
+  int value = 0;
+  int hits = 0;
+  int enables = 0, disables = 0;
+  void OnEnable() override { ++enables; }
+  void OnDisable() override { ++disables; }
+  void OnHitMessage(int power) { hits += power; }
+  void Ping() { ++hits; }
+};
+const auto kReg = Register<Holder, Behaviour>("TestHolder")
+                      .Field("target", &Holder::target)
+                      .Field("peer", &Holder::peer)
+                      .Field("list", &Holder::list)
+                      .Field("value", &Holder::value)
+                      .Message("OnHit", &Holder::OnHitMessage)
+                      .Message("Ping", &Holder::Ping)
+                      .Method("Ping", &Holder::Ping);
+}  // namespace
+
+TEST(Objects, RefReadsAsNoneAfterEndOfFrameDestroy) {
+  World w;
+  GameObject* a = w.CreateGameObject("a");
+  Ref<GameObject> ref = a;
+  Ref<Transform> tref = a->transform();
+  w.Destroy(a);
+  EXPECT_TRUE(ref);  // still alive until the end of the frame
+  w.Frame(0.02f);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_FALSE(tref);
+}
+
+TEST(Objects, DestroyAfterDelayAndImmediate) {
+  World w;
+  Ref<GameObject> later = w.CreateGameObject("later");
+  Ref<GameObject> now = w.CreateGameObject("now");
+  GameObject* child = w.CreateGameObject("child", now->transform());
+  Ref<GameObject> childRef = child;
+  w.Destroy(later.get(), 0.1f);
+  w.DestroyImmediate(now.get());
+  EXPECT_FALSE(now);
+  EXPECT_FALSE(childRef);  // children go with their parent
+  for (int i = 0; i < 4; ++i) w.Frame(0.02f);
+  EXPECT_TRUE(later);
+  w.Frame(0.02f);
+  w.Frame(0.02f);
+  EXPECT_FALSE(later);
+}
+
+TEST(Objects, InstantiateRemapsReferencesInsideTheCopy) {
+  World w;
+  GameObject* tmpl = w.CreateTemplate("Zombie");
+  GameObject* part = w.CreateTemplate("part", tmpl->transform());
+  GameObject* outside = w.CreateGameObject("outside");
+  auto* h = tmpl->AddComponent<Holder>();
+  auto* hp = part->AddComponent<Holder>();
+  h->target = part;
+  h->peer = hp;
+  h->list = {part->transform(), outside->transform()};
+  h->value = 7;
+  hp->target = outside;
+  EXPECT_EQ(h->enables, 0);  // templates never wake
+
+  GameObject* copy = w.Instantiate(*tmpl, Vec3(1, 2, 3), Math::Identity);
+  auto* ch = copy->GetComponent<Holder>();
+  ASSERT_NE(ch, nullptr);
+  GameObject* copyPart = copy->transform()->Find("part")->gameObject();
+  EXPECT_EQ(ch->target.get(), copyPart);
+  EXPECT_EQ(ch->peer.get(), copyPart->GetComponent<Holder>());
+  EXPECT_EQ(ch->list[0].get(), copyPart->transform());
+  EXPECT_EQ(ch->list[1].get(), outside->transform());  // outside stays
+  EXPECT_EQ(copyPart->GetComponent<Holder>()->target.get(), outside);
+  EXPECT_EQ(ch->value, 7);
+  EXPECT_EQ(ch->enables, 1);
+  EXPECT_EQ(copy->transform()->position(), Vec3(1, 2, 3));
+  EXPECT_TRUE(copy->activeInHierarchy());
+  EXPECT_FALSE(tmpl->activeInHierarchy());
+  EXPECT_EQ(w.FindObjectsOfType<Holder>().size(), 2u);  // templates are not found
+}
+
+TEST(Objects, ActivationPropagatesToChildren) {
+  World w;
+  GameObject* root = w.CreateGameObject("root");
+  GameObject* kid = w.CreateGameObject("kid", root->transform());
+  GameObject* grandkid = w.CreateGameObject("gk", kid->transform());
+  auto* hk = kid->AddComponent<Holder>();
+  auto* hg = grandkid->AddComponent<Holder>();
+  grandkid->SetActive(false);
+  EXPECT_EQ(hg->disables, 1);
+  root->SetActive(false);
+  EXPECT_EQ(hk->disables, 1);
+  EXPECT_EQ(hg->disables, 1);  // already inactive: nothing changes
+  root->SetActive(true);
+  EXPECT_EQ(hk->enables, 2);
+  EXPECT_FALSE(grandkid->activeInHierarchy());
+  grandkid->SetActive(true);
+  EXPECT_EQ(hg->enables, 2);
+  hk->SetEnabled(false);
+  EXPECT_EQ(hk->disables, 2);
+  EXPECT_EQ(root->transform()->Find("kid/gk")->gameObject(), grandkid);
+  EXPECT_EQ(root->transform()->Find("kid/none"), nullptr);
+}
+
+TEST(Objects, FindByTagAndTypeAndSendMessage) {
+  World w;
+  GameObject* car = w.CreateGameObject("car");
+  car->SetTag("Player");
+  auto* h = car->AddComponent<Holder>();
+  EXPECT_EQ(w.FindWithTag("Player"), car);
+  EXPECT_EQ(w.FindWithTag("MainCamera"), nullptr);
+  EXPECT_TRUE(car->SendMessage("OnHit", 3));
+  EXPECT_EQ(h->hits, 3);
+  EXPECT_FALSE(car->SendMessage("Nobody"));  // no error when nobody answers
+  car->SetActive(false);
+  EXPECT_EQ(w.FindWithTag("Player"), nullptr);
+  EXPECT_TRUE(w.FindObjectsOfType<Holder>().empty());
+  EXPECT_EQ(w.FindObjectsOfType<Holder>(true).size(), 1u);
+}
+
+TEST(Objects, RegistryKnowsFieldsMethodsAndBases) {
+  const TypeInfo* t = TypeRegistry::Find("TestHolder");
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->IsA(TypeOf<Behaviour>()));
+  EXPECT_TRUE(t->hooks & kHookOnEnable);
+  EXPECT_FALSE(t->hooks & kHookUpdate);
+  EXPECT_EQ(t->FindField("list")->type->kind, FieldKind::List);
+  EXPECT_EQ(t->FindField("list")->type->elem->kind, FieldKind::Ref);
+  EXPECT_EQ(t->FindMethod("Ping")->shape, MethodShape::Void);
+}
+
+TEST(Objects, SurvivorsCrossSceneReplacement) {
+  World w;
+  Ref<GameObject> keep = w.CreateGameObject("keep");
+  Ref<GameObject> drop = w.CreateGameObject("drop");
+  GameObject* keepChild = w.CreateGameObject("kc", keep->transform());
+  w.DontDestroyOnLoad(keepChild);  // marks the whole root
+  int loaded = 0;
+  w.sceneLoaded.AddListener([&](const std::string& n) { loaded += n == "next"; });
+  w.SetSceneBuilder([](World& world, const std::string&) {
+    world.CreateGameObject("fresh");
+    return true;
+  },
+                    [](const std::string& n) { return n == "next"; });
+  EXPECT_TRUE(w.LoadScene("next"));
+  EXPECT_TRUE(drop);  // takes effect during the frame
+  w.Frame(0.02f);
+  EXPECT_FALSE(drop);
+  EXPECT_TRUE(keep);
+  EXPECT_NE(w.Find("fresh"), nullptr);
+  EXPECT_EQ(w.activeSceneName(), "next");
+  EXPECT_EQ(loaded, 1);
+  LogCapture log;
+  EXPECT_FALSE(w.LoadScene("missing"));
+  EXPECT_EQ(w.LoadSceneAsync("missing"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, "missing"), 2u);
+}
+
+TEST(Objects, AsyncLoadReportsProgressThenCompletes) {
+  World w;
+  w.SetSceneBuilder([](World&, const std::string&) { return true; }, [](const std::string&) { return true; });
+  w.SetAsyncLoadFrames(3);
+  auto op = w.LoadSceneAsync("level");
+  ASSERT_NE(op, nullptr);
+  std::vector<float> progress;
+  while (!op->isDone) {
+    w.Frame(0.02f);
+    progress.push_back(op->progress);
+  }
+  ASSERT_EQ(progress.size(), 3u);
+  EXPECT_LT(progress[0], 0.9f);
+  EXPECT_FLOAT_EQ(progress[1], 0.6f);
+  EXPECT_FLOAT_EQ(progress[2], 1.f);
+  EXPECT_EQ(w.activeSceneName(), "level");
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vantor/State/States.h"
+
+using Vantor::State::StateMethod;
+using Vantor::State::States;
+using engine::BoolRoutine;
+
+namespace {
+// An entity whose states write what they do into a log.
+struct Entity {
+  std::vector<std::string> log;
+  StateMethod next;        // what S hands over to
+  StateMethod nextAfter;   // a second SetState before S ends
+  int sSteps = 0;          // how many true pauses S makes before it ends
+  bool sPausesFalse = false;
+  std::unique_ptr<States> states;
+
+  BoolRoutine StS() {
+    log.push_back("S0");
+    for (int i = 0; i < sSteps; ++i) {
+      co_yield true;
+      log.push_back("S" + std::to_string(i + 1));
+    }
+    if (next) states->SetState(next);
+    if (nextAfter) states->SetState(nextAfter);
+    if (sPausesFalse) co_yield false;
+  }
+  BoolRoutine StT() {
+    for (int i = 0;; ++i) {
+      log.push_back("T" + std::to_string(i));
+      co_yield true;
+    }
+  }
+  BoolRoutine StU() {
+    log.push_back("U");
+    co_yield true;
+  }
+  StateMethod S() { return StateMethod(this, &Entity::StS); }
+  StateMethod T() { return StateMethod(this, &Entity::StT); }
+  StateMethod U() { return StateMethod(this, &Entity::StU); }
+};
+}  // namespace
+
+TEST(States, CreatedInFirstStateWhichRunsAtFirstUpdate) {
+  Entity e;
+  e.states = std::make_unique<States>(e.S());
+  EXPECT_TRUE(*e.states == e.S());
+  EXPECT_TRUE(e.log.empty());
+  e.sSteps = 1;
+  e.states->Update();
+  EXPECT_EQ(e.log, std::vector<std::string>{"S0"});
+}
+
+TEST(States, HandOverTakesEffectInTheSameUpdateAndRunsNextFrame) {
+  Entity e;
+  e.next = e.T();
+  e.states = std::make_unique<States>(e.S());
+  e.states->Update();  // S runs and ends, handing over to T
+  EXPECT_TRUE(*e.states == e.T());
+  EXPECT_EQ(e.log, std::vector<std::string>{"S0"});
+  e.states->Update();
+  EXPECT_EQ(e.log, (std::vector<std::string>{"S0", "T0"}));
+}
+
+TEST(States, LastPendingStateWins) {
+  Entity e;
+  e.next = e.T();
+  e.nextAfter = e.U();
+  e.states = std::make_unique<States>(e.S());
+  e.states->Update();
+  e.states->Update();
+  EXPECT_EQ(e.log, (std::vector<std::string>{"S0", "U"}));
+}
+
+TEST(States, PauseWithFalseAndNothingPendingLeavesTheMachineIdle) {
+  Entity e;
+  e.sPausesFalse = true;
+  e.states = std::make_unique<States>(e.S());
+  e.states->Update();
+  EXPECT_TRUE(e.states->isIdle());
+  EXPECT_TRUE(*e.states != e.S());
+  EXPECT_TRUE(*e.states != StateMethod());
+  e.states->Update();  // nothing runs
+  EXPECT_EQ(e.log.size(), 1u);
+  e.states->SetState(e.T());  // starts at once while idle
+  EXPECT_TRUE(*e.states == e.T());
+  e.states->Update();
+  EXPECT_EQ(e.log.back(), "T0");
+}
+
+TEST(States, RoutineThatKeepsPausingTrueNeverHandsOver) {
+  Entity e;
+  e.states = std::make_unique<States>(e.T());
+  for (int i = 0; i < 3; ++i) {
+    e.states->SetState(e.U());  // an event handler asking for another state
+    e.states->Update();
+  }
+  EXPECT_TRUE(*e.states == e.T());
+  EXPECT_EQ(e.log, (std::vector<std::string>{"T0", "T1", "T2"}));
+}
+
+TEST(States, ComparisonsByBinding) {
+  Entity a, b;
+  EXPECT_TRUE(a.S() == a.S());
+  EXPECT_FALSE(a.S() == b.S());  // another object
+  EXPECT_FALSE(a.S() == a.T());  // another member
+  EXPECT_FALSE(StateMethod() == StateMethod());
+  a.states = std::make_unique<States>(a.T());
+  b.states = std::make_unique<States>(b.T());
+  EXPECT_FALSE(*a.states == *b.states);
+  EXPECT_TRUE(*a.states == *a.states);
+  EXPECT_TRUE(*a.states != StateMethod());
+}
