@@ -1,0 +1,60 @@
+#pragma once
+// The screen model: its size, the modes it supports and the mode change.
+// Headless it is a plain model (1280x720 by default); the window front end
+// plugs in a ScreenDisplay that applies modes to the real window and
+// reports size changes back with SetSize.
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+struct Resolution {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 60;
+  bool operator==(const Resolution&) const = default;
+};
+
+/// What the window front end implements.
+class ScreenDisplay {
+ public:
+  virtual ~ScreenDisplay() = default;
+  /// Applies the mode; false when the device refuses it (the model keeps its mode).
+  virtual bool ApplyResolution(int width, int height, bool fullScreen) = 0;
+};
+
+class Screen : public WorldSystem {
+ public:
+  static constexpr int kDefaultWidth = 1280;
+  static constexpr int kDefaultHeight = 720;
+
+  explicit Screen(World& w);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool fullScreen() const { return fullScreen_; }
+  void SetFullScreen(bool value) { SetResolution(width_, height_, value); }
+  Resolution currentResolution() const { return {width_, height_, refreshRate_}; }
+
+  /// The supported modes, smallest first (the platform's order).
+  const std::vector<Resolution>& resolutions() const { return resolutions_; }
+  /// The front end reports the display's modes.
+  void SetResolutions(std::vector<Resolution> modes) { resolutions_ = std::move(modes); }
+  /// Changes the mode; a size that is not positive is refused with an error.
+  void SetResolution(int width, int height, bool fullScreen);
+  /// The front end reports that the window changed size (no mode change asked).
+  void SetSize(int width, int height);
+
+  void SetDisplay(ScreenDisplay* display) { display_ = display; }
+
+ private:
+  int width_ = kDefaultWidth;
+  int height_ = kDefaultHeight;
+  int refreshRate_ = 60;
+  bool fullScreen_ = false;
+  std::vector<Resolution> resolutions_;
+  ScreenDisplay* display_ = nullptr;
+};
+
+}  // namespace engine
