@@ -1,0 +1,350 @@
+#include "engine/xml/XmlDocument.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <pugixml.hpp>
+#include <sstream>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute |
+                                 pugi::parse_eol | pugi::parse_comments | pugi::parse_pi |
+                                 pugi::parse_declaration | pugi::parse_doctype;
+
+XmlParseResult Fail(std::string_view text, size_t offset, std::string message) {
+  XmlParseResult r;
+  r.ok = false;
+  r.message = std::move(message);
+  r.offset = offset < text.size() ? offset : text.size();
+  r.line = 1;
+  r.column = 1;
+  for (size_t i = 0; i < r.offset; ++i) {
+    if (text[i] == '\n') {
+      ++r.line;
+      r.column = 1;
+    } else {
+      ++r.column;
+    }
+  }
+  return r;
+}
+
+XmlParseResult FailWithoutPlace(std::string message) {
+  XmlParseResult r;
+  r.ok = false;
+  r.message = std::move(message);
+  return r;
+}
+
+std::string ParserMessage(const pugi::xml_parse_result& res) {
+  switch (res.status) {
+    case pugi::status_no_document_element:
+      return "the document has no element";
+    case pugi::status_end_element_mismatch:
+      return "an end tag does not match its start tag";
+    case pugi::status_unrecognized_tag:
+      return "unrecognised tag";
+    case pugi::status_bad_start_element:
+      return "malformed start tag";
+    case pugi::status_bad_end_element:
+      return "malformed end tag";
+    case pugi::status_bad_attribute:
+      return "malformed attribute";
+    case pugi::status_bad_comment:
+      return "malformed comment";
+    case pugi::status_bad_cdata:
+      return "malformed CDATA section";
+    case pugi::status_bad_pcdata:
+      return "malformed text";
+    case pugi::status_bad_pi:
+      return "malformed processing instruction or declaration";
+    case pugi::status_bad_doctype:
+      return "malformed document type declaration";
+    case pugi::status_out_of_memory:
+      return "out of memory";
+    default:
+      return res.description();
+  }
+}
+
+// Converts the parsed tree into the model, enforcing the limits. Iterative:
+// the nesting of outside data must not decide the depth of our stack.
+XmlParseResult Convert(std::string_view text, const pugi::xml_document& from, XmlNode& to,
+                       const XmlParseLimits& limits) {
+  struct Item {
+    pugi::xml_node node;
+    XmlNode* into;
+    size_t depth;
+  };
+  std::vector<Item> stack;
+  size_t nodes = 0;
+  size_t topElements = 0;
+  auto place = [&](const pugi::xml_node& n) {
+    return static_cast<size_t>(n.offset_debug() < 0 ? 0 : n.offset_debug());
+  };
+  // Children are pushed in reverse so they are appended in document order.
+  auto pushChildren = [&](const pugi::xml_node& n, XmlNode* into, size_t depth) {
+    size_t first = stack.size();
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) stack.push_back({c, into, depth});
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
+  };
+  pushChildren(from, &to, 0);
+  while (!stack.empty()) {
+    Item it = stack.back();
+    stack.pop_back();
+    const pugi::xml_node& n = it.node;
+    if (++nodes > limits.maxNodes)
+      return Fail(text, place(n), Format("more than {0} nodes", limits.maxNodes));
+    const bool top = it.depth == 0;
+    std::string value = n.value();
+    if (value.size() > limits.maxValueBytes)
+      return Fail(
+          text, place(n),
+          Format("a text of {0} bytes is longer than the limit of {1}", value.size(), limits.maxValueBytes));
+    switch (n.type()) {
+      case pugi::node_element: {
+        if (it.depth + 1 > limits.maxDepth)
+          return Fail(text, place(n), Format("elements are nested deeper than {0} levels", limits.maxDepth));
+        if (top && ++topElements > 1) return Fail(text, place(n), "more than one document element");
+        XmlNode& e = it.into->AppendElement(n.name());
+        size_t count = 0;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) ++count;
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(count);
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+          if (++nodes > limits.maxNodes)
+            return Fail(text, place(n), Format("more than {0} nodes", limits.maxNodes));
+          std::string_view av = a.value();
+          if (av.size() > limits.maxValueBytes)
+            return Fail(text, place(n),
+                        Format("attribute [{0}] has {1} bytes, more than the limit of {2}", a.name(),
+                               av.size(), limits.maxValueBytes));
+          if (!seen.insert(a.name()).second)
+            return Fail(text, place(n), Format("attribute [{0}] appears twice", a.name()));
+          e.AppendAttribute(a.name(), std::string(av));
+        }
+        pushChildren(n, &e, it.depth + 1);
+        break;
+      }
+      case pugi::node_pcdata:
+        if (top) return Fail(text, place(n), "text outside the document element");
+        it.into->Append(std::make_unique<XmlNode>(XmlNodeType::Text, std::string(), std::move(value)));
+        break;
+      case pugi::node_cdata:
+        if (top) return Fail(text, place(n), "CDATA outside the document element");
+        it.into->Append(std::make_unique<XmlNode>(XmlNodeType::CData, std::string(), std::move(value)));
+        break;
+      case pugi::node_comment:
+        it.into->Append(std::make_unique<XmlNode>(XmlNodeType::Comment, std::string(), std::move(value)));
+        break;
+      case pugi::node_pi:
+        it.into->Append(
+            std::make_unique<XmlNode>(XmlNodeType::ProcessingInstruction, n.name(), std::move(value)));
+        break;
+      case pugi::node_declaration: {
+        XmlNode& d = it.into->Append(std::make_unique<XmlNode>(XmlNodeType::Declaration));
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+          d.AppendAttribute(a.name(), a.value());
+        break;
+      }
+      case pugi::node_doctype:
+        return Fail(text, place(n), "document type declarations are not accepted");
+      default:
+        break;
+    }
+  }
+  if (topElements == 0) return FailWithoutPlace("the document has no element");
+  return {};
+}
+
+// Line breaks inside texts become plain '\n' so that the writer's line
+// break replaces each of them once ("\r\n" would otherwise turn into "\r\r\n").
+std::string UnifyBreaks(const std::string& s) {
+  if (s.find('\r') == std::string::npos) return s;
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\r') {
+      out += s[i];
+    } else {
+      out += '\n';
+      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
+void ToPugi(const XmlNode& from, pugi::xml_node to, const XmlWriteOptions& options) {
+  std::vector<std::pair<const XmlNode*, pugi::xml_node>> stack{{&from, to}};
+  while (!stack.empty()) {
+    auto [src, dst] = stack.back();
+    stack.pop_back();
+    for (const auto& c : src->children()) {
+      switch (c->type()) {
+        case XmlNodeType::Element: {
+          pugi::xml_node e = dst.append_child(c->name().c_str());
+          for (const auto& a : c->attributes()) e.append_attribute(a.name.c_str()).set_value(a.value.c_str());
+          stack.emplace_back(c.get(), e);
+          break;
+        }
+        case XmlNodeType::Text:
+          dst.append_child(pugi::node_pcdata).set_value(UnifyBreaks(c->value()).c_str());
+          break;
+        case XmlNodeType::CData:
+          dst.append_child(pugi::node_cdata).set_value(UnifyBreaks(c->value()).c_str());
+          break;
+        case XmlNodeType::Comment:
+          dst.append_child(pugi::node_comment).set_value(UnifyBreaks(c->value()).c_str());
+          break;
+        case XmlNodeType::ProcessingInstruction: {
+          pugi::xml_node p = dst.append_child(pugi::node_pi);
+          p.set_name(c->name().c_str());
+          p.set_value(c->value().c_str());
+          break;
+        }
+        case XmlNodeType::Declaration: {
+          if (!options.declaration) break;
+          pugi::xml_node d = dst.append_child(pugi::node_declaration);
+          for (const auto& a : c->attributes()) d.append_attribute(a.name.c_str()).set_value(a.value.c_str());
+          break;
+        }
+        case XmlNodeType::Document:
+          break;
+      }
+    }
+  }
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+}  // namespace
+
+std::string XmlParseResult::Describe() const {
+  if (ok) return {};
+  if (line == 0) return message;
+  return Format("{0} (line {1}, column {2})", message, line, column);
+}
+
+XmlDocument::XmlDocument() : node_(std::make_unique<XmlNode>(XmlNodeType::Document)) {}
+XmlDocument::~XmlDocument() = default;
+XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
+XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
+
+XmlNode& XmlDocument::SetDocumentElement(std::string name) {
+  if (XmlNode* old = DocumentElement()) node_->Remove(old);
+  return node_->AppendElement(std::move(name));
+}
+
+void XmlDocument::Clear() { node_->RemoveAllChildren(); }
+
+XmlParseResult XmlDocument::Parse(std::string_view text, const XmlParseLimits& limits) {
+  if (text.size() > limits.maxBytes)
+    return FailWithoutPlace(
+        Format("the document has {0} bytes, more than the limit of {1}", text.size(), limits.maxBytes));
+  // Every node but text starts with '<': a cheap bound before the parser
+  // builds anything.
+  size_t opens = 0;
+  for (char c : text) opens += c == '<';
+  if (opens > limits.maxNodes) return FailWithoutPlace(Format("more than {0} nodes", limits.maxNodes));
+  // Refused before parsing: no document we read needs one, and declared
+  // entities are the classic way to blow a small document up.
+  if (size_t at = text.find("<!DOCTYPE"); at != std::string_view::npos)
+    return Fail(text, at, "document type declarations are not accepted");
+
+  try {
+    pugi::xml_document parsed;
+    pugi::xml_parse_result res =
+        parsed.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
+    if (res.status == pugi::status_no_document_element) return FailWithoutPlace(ParserMessage(res));
+    if (!res) return Fail(text, static_cast<size_t>(res.offset < 0 ? 0 : res.offset), ParserMessage(res));
+    auto fresh = std::make_unique<XmlNode>(XmlNodeType::Document);
+    XmlParseResult r = Convert(text, parsed, *fresh, limits);
+    if (!r) return r;
+    node_ = std::move(fresh);
+    return r;
+  } catch (const std::bad_alloc&) {
+    return FailWithoutPlace("out of memory");
+  }
+}
+
+XmlParseResult XmlDocument::Load(const std::string& path, const XmlParseLimits& limits) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) return FailWithoutPlace(Format("cannot read [{0}]: {1}", path, ec.message()));
+  if (size > limits.maxBytes)
+    return FailWithoutPlace(
+        Format("[{0}] has {1} bytes, more than the limit of {2}", path, size, limits.maxBytes));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FailWithoutPlace(Format("cannot open [{0}]", path));
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), limits);
+}
+
+std::string XmlDocument::ToString(const XmlWriteOptions& options) const {
+  pugi::xml_document out;
+  bool hasDeclaration = false;
+  for (const auto& c : node_->children()) hasDeclaration |= c->type() == XmlNodeType::Declaration;
+  if (options.declaration && !hasDeclaration) {
+    pugi::xml_node d = out.append_child(pugi::node_declaration);
+    d.append_attribute("version").set_value("1.0");
+    d.append_attribute("encoding").set_value("utf-8");
+  }
+  ToPugi(*node_, out, options);
+
+  StringWriter w;
+  unsigned flags = (options.indent ? pugi::format_indent : pugi::format_raw) | pugi::format_no_declaration;
+  out.save(w, options.indentText.c_str(), flags, pugi::encoding_utf8);
+  std::string text = std::move(w.out);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  if (options.finalNewline) text += '\n';
+  if (options.newline == "\n") return text;
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n')
+      converted += options.newline;
+    else
+      converted += c;
+  }
+  return converted;
+}
+
+bool XmlDocument::Save(const std::string& path, const XmlWriteOptions& options, std::string* error) const {
+  const std::string text = ToString(options);
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      if (error) *error = Format("cannot write [{0}]", temp);
+      std::error_code ignore;
+      std::filesystem::remove(temp, ignore);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    if (error) *error = Format("cannot replace [{0}]: {1}", path, ec.message());
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine
