@@ -1,0 +1,46 @@
+#pragma once
+// The process-wide preference store that game code reads and writes.
+//
+// Until a program opens a file, values live in memory only: tests and tools
+// never touch the player's file by accident. The game's front ends call
+// OpenDefault() at start; tests call Open() on a temporary file or UseMemory().
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/PrefStore.h"
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  /// The store in use.
+  static PrefStore& Store();
+  /// Replaces the store in use by the one at `path` (see PrefStore::Open).
+  static PrefStore& Open(const std::string& path);
+  /// Opens DefaultPath(); an in-memory store (with the error logged) when there is none.
+  static PrefStore& OpenDefault();
+  /// Replaces the store in use by a fresh in-memory one.
+  static PrefStore& UseMemory();
+  /// Closes the store in use (its file is checkpointed) and falls back to memory.
+  static void Close();
+  /// $VANTOR_PREFS_DB when set, else <XDG data home>/vantor/prefs.db
+  /// ($XDG_DATA_HOME when absolute, else ~/.local/share); empty without a home folder.
+  static std::string DefaultPath();
+
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static int GetInt(std::string_view key, int fallback = 0) { return Store().GetInt(key, fallback); }
+  static float GetFloat(std::string_view key, float fallback = 0) { return Store().GetFloat(key, fallback); }
+  static std::string GetString(std::string_view key, std::string_view fallback = {}) {
+    return Store().GetString(key, fallback);
+  }
+  static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+  static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+  static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+  static void DeleteAll() { Store().DeleteAll(); }
+  /// Makes every written value durable (see PrefStore::Flush).
+  static bool Save() { return Store().Flush(); }
+};
+
+}  // namespace engine

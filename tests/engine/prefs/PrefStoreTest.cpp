@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
+#include "support/TempFile.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PrefStore;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string PragmaOf(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  std::string out;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(PrefStore, KeepsTypedValuesAcrossReopening) {
+  testsupport::TempPath path(".db");
+  {
+    auto store = PrefStore::Open(path.str());
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->GetInt("coins"), 0);
+    EXPECT_EQ(store->GetInt("coins", 7), 7);
+    store->SetInt("coins", 1250);
+    store->SetFloat("volume", 0.25f);
+    store->SetString("name", "it's \"quoted\"; DROP TABLE prefs; --");
+    store->SetInt("gone", 1);
+    store->DeleteKey("gone");
+    store->SetInt("coins", -3);
+  }
+  auto store = PrefStore::Open(path.str());
+  EXPECT_EQ(store->GetInt("coins"), -3);
+  EXPECT_FLOAT_EQ(store->GetFloat("volume"), 0.25f);
+  EXPECT_EQ(store->GetString("name"), "it's \"quoted\"; DROP TABLE prefs; --");
+  EXPECT_FALSE(store->HasKey("gone"));
+  // A key answers only for its own type.
+  EXPECT_EQ(store->GetInt("volume", 9), 9);
+  EXPECT_FLOAT_EQ(store->GetFloat("coins", 2.5f), 2.5f);
+  EXPECT_EQ(store->GetString("coins", "none"), "none");
+  auto all = store->All();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].first, "coins");
+  EXPECT_EQ(all[2].first, "volume");
+
+  store->DeleteAll();
+  store.reset();
+  EXPECT_TRUE(PrefStore::Open(path.str())->All().empty());
+}
+
+TEST(PrefStore, UsesWalWithNormalSyncAndFlushEmptiesTheLog) {
+  testsupport::TempPath path(".db");
+  auto store = PrefStore::Open(path.str());
+  store->SetInt("a", 1);
+  EXPECT_EQ(PragmaOf(path.str(), "PRAGMA journal_mode"), "wal");
+  EXPECT_GT(std::filesystem::file_size(path.str() + "-wal"), 0u);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(std::filesystem::file_size(path.str() + "-wal"), 0u);
+  // The flushed value is in the database file itself.
+  EXPECT_EQ(PragmaOf(path.str(), "SELECT value FROM prefs WHERE key = 'a'"), "1");
+}
+
+// Every way a file can be unusable: reported with its path, defaults served,
+// the file left byte for byte as it was, writes kept in memory.
+TEST(PrefStore, RefusesUnusableFilesAndLeavesThemUntouched) {
+  testsupport::TempDir dir;
+  std::string garbage = dir.Write("garbage.db", std::string(5000, 'x'));
+
+  // A database of our kind whose pages were later overwritten.
+  std::string damaged = dir.str() + "/damaged.db";
+  {
+    auto s = PrefStore::Open(damaged);
+    for (int i = 0; i < 400; ++i) s->SetString("k" + std::to_string(i), std::string(200, char('a' + i % 26)));
+  }
+  {
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string junk(64, '\x5a');
+    for (int page = 1; page < 6; ++page) {
+      f.seekp(4096 * page);
+      f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+  }
+
+  // Some other program's SQLite database.
+  std::string foreign = dir.str() + "/foreign.db";
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(foreign.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES (1);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+
+  struct Case {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {garbage, "file is not a database"},
+      {damaged, ""},
+      {foreign, "it is not a preference store"},
+      {":memory:", "its journal mode is 'memory', not 'wal'"},
+  };
+  for (auto& c : cases) {
+    const bool exists = std::filesystem::exists(c.path);
+    const std::string before = exists ? ReadFile(c.path) : "";
+    LogCapture log;
+    auto store = PrefStore::Open(c.path);
+    EXPECT_FALSE(store->IsPersistent()) << c.path;
+    EXPECT_NE(store->failure().find(c.reason), std::string::npos) << c.path << ": " << store->failure();
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u) << c.path;
+    EXPECT_EQ(log.Texts(LogLevel::Error)[0],
+              "[PrefStore] Cannot use the preference store " + c.path + ": " + store->failure() +
+                  ". The game runs on defaults and the file is left as it is.");
+    EXPECT_EQ(store->GetInt("k1", 5), 5);
+    store->SetInt("k1", 9);
+    EXPECT_EQ(store->GetInt("k1"), 9);  // kept in memory for the launch
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    if (exists) {
+      EXPECT_EQ(ReadFile(c.path), before) << c.path;
+    }
+  }
+}
+
+TEST(PrefStore, ReportsAFolderThatCannotBeMade) {
+  testsupport::TempDir dir;
+  std::string file = dir.Write("plain-file", "x");
+  LogCapture log;
+  auto store = PrefStore::Open(file + "/vantor/prefs.db");
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_EQ(log.Count(LogLevel::Error, file + "/vantor/prefs.db"), 1u);
+}
+
+TEST(PlayerPrefs, DefaultPathFollowsTheSettings) {
+  struct Env {
+    const char* name;
+    std::string old;
+    bool had;
+    explicit Env(const char* n) : name(n), had(std::getenv(n) != nullptr) {
+      if (had) old = std::getenv(n);
+    }
+    ~Env() {
+      if (had)
+        setenv(name, old.c_str(), 1);
+      else
+        unsetenv(name);
+    }
+  } db("VANTOR_PREFS_DB"), xdg("XDG_DATA_HOME"), home("HOME");
+
+  unsetenv("VANTOR_PREFS_DB");
+  setenv("HOME", "/home/player", 1);
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(engine::PlayerPrefs::DefaultPath(), "/home/player/.local/share/vantor/prefs.db");
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  EXPECT_EQ(engine::PlayerPrefs::DefaultPath(), "/home/player/.local/share/vantor/prefs.db");
+  setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(engine::PlayerPrefs::DefaultPath(), "/data/vantor/prefs.db");
+  setenv("VANTOR_PREFS_DB", "/tmp/elsewhere.db", 1);
+  EXPECT_EQ(engine::PlayerPrefs::DefaultPath(), "/tmp/elsewhere.db");
+}
+
+TEST(PlayerPrefs, ServesTheOpenStoreAndFallsBackToMemory) {
+  testsupport::TempPath path(".db");
+  engine::PlayerPrefs::Open(path.str());
+  engine::PlayerPrefs::SetInt("x", 4);
+  EXPECT_TRUE(engine::PlayerPrefs::Save());
+  engine::PlayerPrefs::Close();
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("x"));
+  EXPECT_FALSE(engine::PlayerPrefs::Store().IsPersistent());
+  engine::PlayerPrefs::Open(path.str());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("x"), 4);
+  engine::PlayerPrefs::Close();
+}
+
+}  // namespace
