@@ -73,6 +73,7 @@ constexpr FieldKind KindOfPayload() {
   else if constexpr (std::is_same_v<D, float>) return FieldKind::Float;
   else if constexpr (std::is_same_v<D, std::string>) return FieldKind::String;
   else if constexpr (std::is_same_v<D, Vec3>) return FieldKind::Vec3;
+  else if constexpr (std::is_enum_v<D>) return FieldKind::Int;  // carried as int
   else return FieldKind::Ref;
 }
 template <class E>

@@ -35,6 +35,9 @@ T VariantTo(const Variant& v) {
   } else if constexpr (std::is_same_v<D, Vec3>) {
     if (auto p = std::get_if<Vec3>(&v)) return *p;
     return Vec3(0);
+  } else if constexpr (std::is_enum_v<D>) {
+    // Enumerations travel as their int value.
+    return static_cast<D>(VariantTo<int>(v));
   } else if constexpr (std::is_pointer_v<D>) {
     using P = std::remove_cv_t<std::remove_pointer_t<D>>;
     if (auto p = std::get_if<Object*>(&v)) return dynamic_cast<P*>(*p);
@@ -54,6 +57,8 @@ Variant ToVariant(const T& value) {
     return Variant(value);
   else if constexpr (std::is_convertible_v<D, const char*>)
     return Variant(std::string(value));
+  else if constexpr (std::is_enum_v<D>)
+    return Variant(static_cast<int>(value));
   else if constexpr (std::is_pointer_v<D>)
     return Variant(static_cast<Object*>(const_cast<std::remove_cv_t<std::remove_pointer_t<D>>*>(value)));
   else

@@ -66,7 +66,8 @@ TEST(SteamClient, FakeRefusesRequestsAndFailsAnswersOnDemand) {
   fake.RefuseRequests(2);
   fake.FailAnswers(1, SteamResult::Timeout);
   std::vector<SteamResult> results;
-  auto sub = fake.userStatsReceived.Subscribe([&](const UserStatsReceived& a) { results.push_back(a.result); });
+  auto sub =
+      fake.userStatsReceived.Subscribe([&](const UserStatsReceived& a) { results.push_back(a.result); });
 
   EXPECT_FALSE(fake.RequestCurrentStats());
   EXPECT_FALSE(fake.RequestCurrentStats());
@@ -159,8 +160,9 @@ TEST(SteamClient, DefinitionsFileIsReadAndAMissingFileIsReported) {
   engine::World world;
   auto& services = world.System<engine::PlatformServices>();
   EXPECT_EQ(services.InstallFakeSteam(dir.str() + "/missing.json"), nullptr);
-  EXPECT_EQ(log.Texts(engine::LogLevel::Error),
-            std::vector<std::string>{"[FakeSteamClient] " + dir.str() + "/missing.json: the file cannot be read"});
+  EXPECT_EQ(
+      log.Texts(engine::LogLevel::Error),
+      std::vector<std::string>{"[FakeSteamClient] " + dir.str() + "/missing.json: the file cannot be read"});
   EXPECT_FALSE(services.Steam().IsInitialized());
 }
 
