@@ -138,6 +138,9 @@ FieldType MakeFieldType() {
     ft.addPersistent = [](void* e, Object* target, const MethodInfo* op) {
       return static_cast<T*>(e)->AddPersistent(target, op);
     };
+    ft.persistent = [](const void* e) -> const std::vector<PersistentCall>& {
+      return static_cast<const T*>(e)->Persistent();
+    };
   } else if constexpr (std::is_class_v<T>) {
     // A plain record: its own registered fields.
     ft.kind = FieldKind::Record;

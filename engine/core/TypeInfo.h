@@ -54,6 +54,7 @@ struct EnumTable {
 using RefVisitor = std::function<void(RefBase&)>;
 
 struct MethodInfo;
+struct PersistentCall;
 
 /// How to handle a value of one C++ field type, without knowing the type.
 struct FieldType {
@@ -76,6 +77,7 @@ struct FieldType {
   void (*setEnum)(void* value, int v) = nullptr;
   // Events: wire a (target, operation) call from scene data.
   bool (*addPersistent)(void* event, Object* target, const MethodInfo* op) = nullptr;
+  const std::vector<PersistentCall>& (*persistent)(const void* event) = nullptr;  ///< the wired calls
   // Refs.
   Object* (*getRef)(const void* value) = nullptr;
   void (*setRef)(void* value, Object* target) = nullptr;

@@ -1,0 +1,844 @@
+#include "engine/io/ContentReader.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Register.h"
+#include "engine/core/Text.h"
+#include "engine/io/AssetDatabase.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A JSON pointer kept as a chain on the stack while reading; it becomes text
+// only when a fault names it.
+struct JPath {
+  const JPath* parent = nullptr;
+  const std::string* prefix = nullptr;  // an already rendered start
+  std::string_view key;
+  size_t index = 0;
+  bool isIndex = false;
+
+  JPath Key(std::string_view k) const {
+    JPath p;
+    p.parent = this;
+    p.key = k;
+    return p;
+  }
+  JPath At(size_t i) const {
+    JPath p;
+    p.parent = this;
+    p.index = i;
+    p.isIndex = true;
+    return p;
+  }
+  std::string Str() const {
+    std::vector<const JPath*> chain;
+    for (const JPath* p = this; p; p = p->parent) chain.push_back(p);
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const JPath* p = *it;
+      if (p->prefix) {
+        out += *p->prefix;
+      } else if (p->isIndex) {
+        out += '/';
+        out += std::to_string(p->index);
+      } else if (p->parent) {
+        out += '/';
+        for (char c : p->key) {
+          if (c == '~')
+            out += "~0";
+          else if (c == '/')
+            out += "~1";
+          else
+            out += c;
+        }
+      }
+    }
+    return out;
+  }
+};
+
+// Where the objects of the file are made.
+enum class Build { Scene, Check, Template, Asset };
+
+// Refs to a type name for messages: "GunManager".
+std::string TypeName(const TypeInfo& t) { return t.name.empty() ? std::string("(unregistered)") : t.name; }
+
+const MethodInfo* FindOperation(const TypeInfo& type, std::string_view name, bool hasArg, FieldKind arg) {
+  auto numeric = [](FieldKind k) {
+    return k == FieldKind::Int || k == FieldKind::Float || k == FieldKind::Bool;
+  };
+  const MethodInfo* convertible = nullptr;
+  const MethodInfo* bare = nullptr;
+  for (const TypeInfo* t = &type; t; t = t->base)
+    for (const MethodInfo& m : t->methods) {
+      if (m.name != name) continue;
+      if (m.shape == MethodShape::Void) {
+        if (!bare) bare = &m;
+      } else if (m.shape == MethodShape::VoidArg && hasArg) {
+        if (m.argKind == arg) return &m;
+        if (!convertible && numeric(m.argKind) && numeric(arg)) convertible = &m;
+      }
+    }
+  return convertible ? convertible : bare;
+}
+
+bool HasMethodNamed(const TypeInfo& type, std::string_view name) {
+  for (const TypeInfo* t = &type; t; t = t->base)
+    for (const MethodInfo& m : t->methods)
+      if (m.name == name) return true;
+  return false;
+}
+
+// One file being read.
+class FileReader {
+ public:
+  FileReader(World& w, AssetDatabase& db, ContentFaults& faults, std::string file, Build build)
+      : world_(w), db_(db), faults_(faults), file_(std::move(file)), build_(build) {}
+
+  bool failed() const { return ownFaults_ > 0; }
+
+  void Fault(const JPath& at, std::string message) {
+    ++ownFaults_;
+    faults_.push_back({file_, at.Str(), std::move(message)});
+  }
+
+  bool Parse(std::string_view text, Json& out) {
+    JPath root;
+    if (text.size() > ContentReader::kMaxFileBytes) {
+      Fault(root, "file larger than 16 MiB");
+      return false;
+    }
+    // nlohmann's parser keeps its own stack, but everything after it
+    // (destruction, our reading) recurses: refuse absurd nesting up front.
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      char c = text[i];
+      if (inString) {
+        if (escaped)
+          escaped = false;
+        else if (c == '\\')
+          escaped = true;
+        else if (c == '"')
+          inString = false;
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '[' || c == '{') {
+        if (++depth > ContentReader::kMaxDepth) {
+          Fault(root, Format("nested deeper than {0} levels (at byte {1})", ContentReader::kMaxDepth, i));
+          return false;
+        }
+      } else if (c == ']' || c == '}') {
+        if (depth > 0) --depth;
+      }
+    }
+    try {
+      out = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+      std::string what = e.what();
+      if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos)
+        what = what.substr(p + 2);
+      Fault(root, "not JSON: " + what);
+      return false;
+    }
+    return true;
+  }
+
+  // --- object files -----------------------------------------------------------
+
+  // Reads {"scene"|"template": name, "objects": [...]}; false on any fault
+  // (everything made is destroyed again).
+  bool ReadObjects(const Json& doc, const char* nameKey, const std::string& expectedName) {
+    JPath root;
+    if (!doc.is_object()) {
+      Fault(root, "expected an object with \"objects\"");
+      return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == nameKey) {
+        if (!it->is_string())
+          Fault(root.Key(k), "expected a string");
+        else if (!expectedName.empty() && it->get_ref<const std::string&>() != expectedName)
+          Fault(root.Key(k), Format("the file is named '{0}' but says '{1}'", expectedName,
+                                    it->get_ref<const std::string&>()));
+      } else if (k != "objects") {
+        Fault(root.Key(k), Format("unknown key '{0}'", k));
+      }
+    }
+    auto objs = doc.find("objects");
+    JPath at = root.Key("objects");
+    if (objs == doc.end()) {
+      Fault(root, "missing \"objects\"");
+    } else if (!objs->is_array()) {
+      Fault(at, "expected an array of objects");
+    } else if (build_ == Build::Template && objs->size() != 1) {
+      Fault(at, "a template has exactly one root object");
+    } else {
+      for (size_t i = 0; i < objs->size(); ++i) MakeObject((*objs)[i], nullptr, at.At(i));
+      // References may point forwards: fields are read once every object exists.
+      for (auto& p : pending_) {
+        JPath base;
+        base.prefix = &p.pointer;
+        ReadFields(p.comp->type(), static_cast<void*>(static_cast<Object*>(p.comp)), *p.fields, base);
+      }
+    }
+    if (failed()) {
+      DestroyAll();
+      return false;
+    }
+    return true;
+  }
+
+  void DestroyAll() {
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) world_.DestroyImmediate(*it);
+    roots_.clear();
+  }
+
+  const std::vector<GameObject*>& roots() const { return roots_; }
+
+  // --- data assets --------------------------------------------------------------
+
+  std::unique_ptr<Asset> ReadAssetDoc(const Json& doc) {
+    JPath root;
+    if (!doc.is_object()) {
+      Fault(root, "expected an object with \"type\" and \"fields\"");
+      return nullptr;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "type" && it.key() != "fields")
+        Fault(root.Key(it.key()), Format("unknown key '{0}'", it.key()));
+    auto t = doc.find("type");
+    if (t == doc.end() || !t->is_string()) {
+      Fault(t == doc.end() ? root : root.Key("type"), "expected \"type\": the name of a data-asset type");
+      return nullptr;
+    }
+    const std::string& typeName = t->get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type) {
+      Fault(root.Key("type"), Format("unknown data-asset type '{0}'", typeName));
+      return nullptr;
+    }
+    if (type->kind != TypeKind::Asset || !type->factory) {
+      Fault(root.Key("type"), Format("'{0}' is not a data-asset type that can be created", typeName));
+      return nullptr;
+    }
+    std::unique_ptr<Object> obj(type->factory());
+    auto* asset = dynamic_cast<Asset*>(obj.get());
+    if (!asset) {
+      Fault(root.Key("type"), Format("'{0}' is not a data-asset type that can be created", typeName));
+      return nullptr;
+    }
+    if (auto f = doc.find("fields"); f != doc.end())
+      ReadFields(*type, static_cast<void*>(obj.get()), *f, root.Key("fields"));
+    if (failed()) return nullptr;
+    obj.release();
+    return std::unique_ptr<Asset>(asset);
+  }
+
+ private:
+  struct Pending {
+    Component* comp;
+    const Json* fields;
+    std::string pointer;
+  };
+
+  GameObject* NewObject(std::string name, Transform* parent) {
+    if (build_ == Build::Scene) return world_.CreateUnderConstruction(std::move(name), parent);
+    return world_.CreateTemplate(std::move(name), parent);
+  }
+
+  bool ReadVec3(const Json& v, const JPath& at, Vec3& out) {
+    float f[3];
+    if (!ReadFloats(v, 3, f, at)) return false;
+    out = Vec3(f[0], f[1], f[2]);
+    return true;
+  }
+
+  void MakeObject(const Json& j, Transform* parent, const JPath& at) {
+    if (!j.is_object()) {
+      Fault(at, "expected an object");
+      return;
+    }
+    if (++objectCount_ > ContentReader::kMaxObjects) {
+      if (objectCount_ == ContentReader::kMaxObjects + 1)
+        Fault(at, Format("more than {0} objects in one file", ContentReader::kMaxObjects));
+      return;
+    }
+    std::string name = "GameObject";
+    if (auto n = j.find("name"); n != j.end()) {
+      if (n->is_string())
+        name = n->get<std::string>();
+      else
+        Fault(at.Key("name"), "expected a string");
+    }
+    GameObject* go = NewObject(std::move(name), parent);
+    if (!parent) roots_.push_back(go);
+
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k != "name" && k != "tag" && k != "layer" && k != "active" && k != "transform" &&
+          k != "components" && k != "children")
+        Fault(at.Key(k), Format("unknown key '{0}'", k));
+    }
+    if (auto t = j.find("tag"); t != j.end()) {
+      if (t->is_string())
+        go->SetTag(t->get<std::string>());
+      else
+        Fault(at.Key("tag"), "expected a string");
+    }
+    if (auto l = j.find("layer"); l != j.end()) {
+      if (!l->is_number_integer())
+        Fault(at.Key("layer"), "expected an integer");
+      else if (l->get<long long>() < 0 || l->get<long long>() > 31)
+        Fault(at.Key("layer"), "a layer is 0..31");
+      else
+        go->SetLayer(l->get<int>());
+    }
+    if (auto a = j.find("active"); a != j.end()) {
+      if (a->is_boolean())
+        go->SetActive(a->get<bool>());
+      else
+        Fault(at.Key("active"), "expected true or false");
+    }
+    if (auto t = j.find("transform"); t != j.end()) ReadTransform(*t, *go->transform(), at.Key("transform"));
+    if (auto c = j.find("components"); c != j.end()) {
+      JPath cat = at.Key("components");
+      if (!c->is_array()) {
+        Fault(cat, "expected an array of components");
+      } else {
+        for (size_t i = 0; i < c->size(); ++i) MakeComponent((*c)[i], *go, cat.At(i));
+      }
+    }
+    if (auto c = j.find("children"); c != j.end()) {
+      JPath cat = at.Key("children");
+      if (!c->is_array()) {
+        Fault(cat, "expected an array of objects");
+      } else {
+        for (size_t i = 0; i < c->size(); ++i) MakeObject((*c)[i], go->transform(), cat.At(i));
+      }
+    }
+  }
+
+  void ReadTransform(const Json& t, Transform& tr, const JPath& at) {
+    if (!t.is_object()) {
+      Fault(at, "expected an object with \"position\", \"rotation\", \"scale\"");
+      return;
+    }
+    for (auto it = t.begin(); it != t.end(); ++it) {
+      const std::string& k = it.key();
+      Vec3 v;
+      if (k == "position") {
+        if (ReadVec3(*it, at.Key(k), v)) tr.SetLocalPosition(v);
+      } else if (k == "rotation") {
+        if (ReadVec3(*it, at.Key(k), v)) tr.SetLocalRotation(Math::Euler(v));
+      } else if (k == "scale") {
+        if (ReadVec3(*it, at.Key(k), v)) tr.SetLocalScale(v);
+      } else {
+        Fault(at.Key(k), Format("unknown key '{0}'", k));
+      }
+    }
+  }
+
+  void MakeComponent(const Json& c, GameObject& go, const JPath& at) {
+    if (!c.is_object()) {
+      Fault(at, "expected an object with \"type\" and \"fields\"");
+      return;
+    }
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      const std::string& k = it.key();
+      if (k != "type" && k != "enabled" && k != "fields") Fault(at.Key(k), Format("unknown key '{0}'", k));
+    }
+    auto t = c.find("type");
+    if (t == c.end() || !t->is_string()) {
+      Fault(t == c.end() ? at : at.Key("type"), "expected \"type\": the name of a component type");
+      return;
+    }
+    const std::string& typeName = t->get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type) {
+      Fault(at.Key("type"), Format("unknown component type '{0}'", typeName));
+      return;
+    }
+    if (type == &TypeOf<Transform>()) {
+      Fault(at.Key("type"), "the Transform is given by the object's \"transform\"");
+      return;
+    }
+    if (type->kind != TypeKind::Component || !type->factory) {
+      Fault(at.Key("type"), Format("'{0}' is not a component type that can be added", typeName));
+      return;
+    }
+    Component* comp = go.AddComponentOfType(*type);
+    if (!comp) {
+      Fault(at.Key("type"), Format("'{0}' could not be created", typeName));
+      return;
+    }
+    if (auto e = c.find("enabled"); e != c.end()) {
+      auto* b = dynamic_cast<Behaviour*>(comp);
+      if (!e->is_boolean())
+        Fault(at.Key("enabled"), "expected true or false");
+      else if (!b)
+        Fault(at.Key("enabled"), Format("'{0}' is not a behaviour and has no enabled flag", typeName));
+      else
+        b->SetEnabled(e->get<bool>());
+    }
+    if (auto f = c.find("fields"); f != c.end()) pending_.push_back({comp, &*f, at.Key("fields").Str()});
+  }
+
+  // --- values -------------------------------------------------------------------
+
+  void ReadFields(const TypeInfo& type, void* owner, const Json& fields, const JPath& at) {
+    if (!fields.is_object()) {
+      Fault(at, "expected an object of fields");
+      return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      const std::string& k = it.key();
+      JPath fp = at.Key(k);
+      const FieldInfo* f = type.FindField(k);
+      if (!f) {
+        Fault(fp, Format("unknown field '{0}' of {1}", k, TypeName(type)));
+        continue;
+      }
+      ReadValue(*f->type, f->address(owner), *it, fp);
+    }
+  }
+
+  bool ReadFloats(const Json& v, size_t n, float* out, const JPath& at) {
+    bool ok = v.is_array() && v.size() == n;
+    for (size_t i = 0; ok && i < n; ++i) ok = v[i].is_number();
+    if (!ok) {
+      Fault(at, Format("expected an array of {0} numbers", n));
+      return false;
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (!ToFloat(v[i], at.At(i), out[i])) return false;
+    return true;
+  }
+
+  bool ToFloat(const Json& v, const JPath& at, float& out) {
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+      Fault(at, "number out of range");
+      return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+  }
+
+  bool ReadColor(const Json& v, const JPath& at, Color& out) {
+    if (v.is_string()) {
+      const std::string& s = v.get_ref<const std::string&>();
+      auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+      };
+      bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+      float ch[4] = {1, 1, 1, 1};
+      for (size_t i = 1; ok && i < s.size(); i += 2) {
+        int hi = hex(s[i]), lo = hex(s[i + 1]);
+        ok = hi >= 0 && lo >= 0;
+        if (ok) ch[(i - 1) / 2] = static_cast<float>(hi * 16 + lo) / 255.f;
+      }
+      if (ok) {
+        out = Color{ch[0], ch[1], ch[2], ch[3]};
+        return true;
+      }
+    } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+      float ch[4] = {1, 1, 1, 1};
+      if (!ReadFloats(v, v.size(), ch, at)) return false;
+      out = Color{ch[0], ch[1], ch[2], ch[3]};
+      return true;
+    }
+    Fault(at, "expected a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\", \"#rrggbbaa\"");
+    return false;
+  }
+
+  void ReadValue(const FieldType& t, void* p, const Json& v, const JPath& at) {
+    switch (t.kind) {
+      case FieldKind::Bool:
+        if (v.is_boolean())
+          *static_cast<bool*>(p) = v.get<bool>();
+        else
+          Fault(at, "expected true or false");
+        break;
+      case FieldKind::Int:
+        if (!v.is_number_integer()) {
+          Fault(at, "expected an integer");
+        } else if (v.is_number_unsigned()
+                       ? v.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
+                       : (v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX)) {
+          Fault(at, "integer out of range");
+        } else {
+          *static_cast<int*>(p) = v.get<int>();
+        }
+        break;
+      case FieldKind::Float:
+        if (!v.is_number())
+          Fault(at, "expected a number");
+        else
+          ToFloat(v, at, *static_cast<float*>(p));
+        break;
+      case FieldKind::String:
+        if (v.is_string())
+          *static_cast<std::string*>(p) = v.get<std::string>();
+        else
+          Fault(at, "expected a string");
+        break;
+      case FieldKind::Vec2: {
+        float f[2];
+        if (ReadFloats(v, 2, f, at)) *static_cast<Vec2*>(p) = Vec2(f[0], f[1]);
+        break;
+      }
+      case FieldKind::Vec3: {
+        float f[3];
+        if (ReadFloats(v, 3, f, at)) *static_cast<Vec3*>(p) = Vec3(f[0], f[1], f[2]);
+        break;
+      }
+      case FieldKind::Vec4: {
+        float f[4];
+        if (ReadFloats(v, 4, f, at)) *static_cast<Vec4*>(p) = Vec4(f[0], f[1], f[2], f[3]);
+        break;
+      }
+      case FieldKind::Color:
+        ReadColor(v, at, *static_cast<Color*>(p));
+        break;
+      case FieldKind::Quat: {
+        Vec3 e;
+        if (ReadFloats(v, 3, &e.x, at)) *static_cast<Quat*>(p) = Math::Euler(e);
+        break;
+      }
+      case FieldKind::Enum:
+        ReadEnum(t, p, v, at);
+        break;
+      case FieldKind::List:
+        if (!v.is_array()) {
+          Fault(at, "expected an array");
+        } else if (v.size() > ContentReader::kMaxListItems) {
+          Fault(at, Format("more than {0} items in a list", ContentReader::kMaxListItems));
+        } else {
+          t.resize(p, v.size());
+          for (size_t i = 0; i < v.size(); ++i) ReadValue(*t.elem, t.at(p, i), v[i], at.At(i));
+        }
+        break;
+      case FieldKind::Record:
+        ReadFields(*t.record, p, v, at);
+        break;
+      case FieldKind::Ref: {
+        Object* o = nullptr;
+        if (ReadRef(v, *t.refTarget, at, o)) t.setRef(p, o);
+        break;
+      }
+      case FieldKind::Event:
+        ReadEvent(t, p, v, at);
+        break;
+    }
+  }
+
+  void ReadEnum(const FieldType& t, void* p, const Json& v, const JPath& at) {
+    const EnumTable* table = t.enumTable;
+    if (!table || table->items.empty()) {
+      Fault(at, "this enum's values have no names (RegisterEnum)");
+      return;
+    }
+    if (!v.is_string()) {
+      Fault(at, Format("expected the name of a value of {0}", table->name));
+      return;
+    }
+    int value = 0;
+    if (!table->ValueOf(v.get_ref<const std::string&>(), value)) {
+      std::string known;
+      for (auto& [n, x] : table->items) known += (known.empty() ? "" : ", ") + n;
+      Fault(at, Format("unknown value '{0}' of {1} (one of: {2})", v.get_ref<const std::string&>(),
+                       table->name, known));
+      return;
+    }
+    t.setEnum(p, value);
+  }
+
+  GameObject* FindPath(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string_view first = std::string_view(path).substr(0, slash);
+    for (GameObject* r : roots_) {
+      if (r->name() != first) continue;
+      if (slash == std::string::npos) return r;
+      Transform* t = r->transform()->Find(std::string_view(path).substr(slash + 1));
+      return t ? t->gameObject() : nullptr;
+    }
+    return nullptr;
+  }
+
+  bool LookupFailed(const AssetDatabase::Lookup& r, const JPath& at, const std::string& what,
+                    const std::string& key) {
+    switch (r.status) {
+      case AssetDatabase::Status::Loaded:
+        return false;
+      case AssetDatabase::Status::Missing:
+        Fault(at, Format("dangling reference: no {0} '{1}'", what, key));
+        break;
+      case AssetDatabase::Status::Broken:
+        Fault(at, Format("dangling reference: {0} '{1}' could not be loaded", what, key));
+        break;
+      case AssetDatabase::Status::Cycle:
+        Fault(at, "reference cycle: " + r.detail);
+        break;
+      case AssetDatabase::Status::BadName:
+        Fault(at, Format("'{0}' is not a valid {1} name", key, what));
+        break;
+    }
+    return true;
+  }
+
+  // Reads a reference value for a field that may hold `want`; false on a fault.
+  bool ReadRef(const Json& v, const TypeInfo& want, const JPath& at, Object*& out) {
+    out = nullptr;
+    if (v.is_null()) return true;
+    static const char* const kForms[] = {"path", "template", "asset", "text", "name"};
+    const char* form = nullptr;
+    bool ok = v.is_object();
+    if (ok) {
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string& k = it.key();
+        bool isForm = false;
+        for (const char* f : kForms)
+          if (k == f) {
+            isForm = true;
+            if (form) ok = false;
+            form = f;
+          }
+        if (!isForm && k != "component" && k != "index") {
+          Fault(at.Key(k), Format("unknown key '{0}'", k));
+          return false;
+        }
+        if (isForm && !it->is_string()) {
+          Fault(at.Key(k), "expected a string");
+          return false;
+        }
+      }
+    }
+    if (!ok || !form) {
+      Fault(at,
+            "expected a reference: {\"path\"}, {\"template\"}, {\"asset\"}, {\"text\"}, {\"name\"} or null");
+      return false;
+    }
+    if (!want.registered) {
+      Fault(at, "the field refers to a type that is not registered");
+      return false;
+    }
+    std::string f = form;
+    const std::string& key = v[f].get_ref<const std::string&>();
+    auto comp = v.find("component");
+    auto index = v.find("index");
+    if ((comp != v.end() || index != v.end()) && f != "path" && f != "template") {
+      Fault(at, "\"component\" and \"index\" go only with \"path\" or \"template\"");
+      return false;
+    }
+    Object* target = nullptr;
+    if (f == "path") {
+      if (build_ == Build::Asset) {
+        Fault(at.Key("path"), "a data asset cannot refer to scene objects by path");
+        return false;
+      }
+      target = FindPath(key);
+      if (!target) {
+        Fault(at.Key("path"), Format("dangling reference: no object at path '{0}'", key));
+        return false;
+      }
+    } else if (f == "template") {
+      auto r = db_.FindTemplate(key, faults_);
+      if (LookupFailed(r, at.Key("template"), "template", key)) return false;
+      target = r.object;
+    } else if (f == "asset") {
+      auto r = db_.FindAsset(key, faults_);
+      if (LookupFailed(r, at.Key("asset"), "data asset", key)) return false;
+      target = r.object;
+    } else if (f == "text") {
+      auto r = db_.FindNamedAsset(TypeOf<TextAsset>(), key, faults_);
+      if (LookupFailed(r, at.Key("text"), "text resource", key)) return false;
+      target = r.object;
+    } else {
+      const TypeInfo& kind = want.IsA(TypeOf<Asset>()) ? want : TypeOf<Asset>();
+      auto r = db_.FindNamedAsset(kind, key, faults_);
+      if (LookupFailed(r, at.Key("name"), TypeName(kind), key)) return false;
+      target = r.object;
+    }
+
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+      const TypeInfo* ctype = nullptr;
+      if (comp != v.end()) {
+        if (!comp->is_string() || !(ctype = TypeRegistry::Find(comp->get_ref<const std::string&>())) ||
+            ctype->kind != TypeKind::Component) {
+          Fault(at.Key("component"), "expected the name of a component type");
+          return false;
+        }
+      } else if (want.kind == TypeKind::Component) {
+        ctype = &want;
+      }
+      if (ctype) {
+        size_t n = 0;
+        if (index != v.end()) {
+          if (!index->is_number_unsigned()) {
+            Fault(at.Key("index"), "expected a whole number");
+            return false;
+          }
+          n = index->get<size_t>();
+        }
+        Component* found = nullptr;
+        for (Component* c : go->components())
+          if (c->type().IsA(*ctype) && n-- == 0) {
+            found = c;
+            break;
+          }
+        if (!found) {
+          Fault(at, Format("dangling reference: '{0}' has no component {1}", key, TypeName(*ctype)));
+          return false;
+        }
+        target = found;
+      } else if (index != v.end()) {
+        Fault(at.Key("index"), "\"index\" goes with \"component\"");
+        return false;
+      }
+    }
+    if (!target->type().IsA(want)) {
+      Fault(at, Format("wrong reference type: expected {0}, '{1}' is {2}", TypeName(want), key,
+                       TypeName(target->type())));
+      return false;
+    }
+    out = target;
+    return true;
+  }
+
+  void ReadEvent(const FieldType& t, void* p, const Json& v, const JPath& at) {
+    if (v.is_null()) return;
+    if (!v.is_array()) {
+      Fault(at, "expected an array of calls [{\"target\": ..., \"call\": ...}]");
+      return;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+      const Json& c = v[i];
+      JPath cat = at.At(i);
+      if (!c.is_object() || !c.contains("target") || !c.contains("call")) {
+        Fault(cat, "expected a call {\"target\": ..., \"call\": ...}");
+        continue;
+      }
+      bool bad = false;
+      for (auto it = c.begin(); it != c.end(); ++it)
+        if (it.key() != "target" && it.key() != "call") {
+          Fault(cat.Key(it.key()), Format("unknown key '{0}'", it.key()));
+          bad = true;
+        }
+      Object* target = nullptr;
+      if (!ReadRef(c["target"], TypeOf<Object>(), cat.Key("target"), target) || bad) continue;
+      if (!target) {
+        Fault(cat.Key("target"), "a call needs a target");
+        continue;
+      }
+      if (!c["call"].is_string()) {
+        Fault(cat.Key("call"), "expected the name of an operation");
+        continue;
+      }
+      const std::string& name = c["call"].get_ref<const std::string&>();
+      const MethodInfo* op = FindOperation(target->type(), name, t.eventHasArg, t.eventArg);
+      if (!op) {
+        if (HasMethodNamed(target->type(), name))
+          Fault(cat.Key("call"),
+                Format("operation '{0}' of {1} does not fit an event {2}", name, TypeName(target->type()),
+                       t.eventHasArg ? std::string("of ") + FieldKindName(t.eventArg)
+                                     : std::string("without payload")));
+        else
+          Fault(cat.Key("call"), Format("unknown operation '{0}' of {1}", name, TypeName(target->type())));
+        continue;
+      }
+      if (!t.addPersistent(p, target, op))
+        Fault(cat.Key("call"),
+              Format("operation '{0}' of {1} cannot be wired", name, TypeName(target->type())));
+    }
+  }
+
+  World& world_;
+  AssetDatabase& db_;
+  ContentFaults& faults_;
+  std::string file_;
+  Build build_;
+  size_t ownFaults_ = 0;
+  size_t objectCount_ = 0;
+  std::vector<GameObject*> roots_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+ContentReader::ContentReader(World& world, ContentFaults& faults)
+    : world_(world), db_(world.System<AssetDatabase>()), faults_(faults) {}
+
+bool ContentReader::ReadScene(const std::string& file, std::string_view text, const std::string& name) {
+  FileReader r(world_, db_, faults_, file, Build::Scene);
+  Json doc;
+  if (!r.Parse(text, doc) || !r.ReadObjects(doc, "scene", name)) return false;
+  std::vector<Ref<GameObject>> roots(r.roots().begin(), r.roots().end());
+  // Waking one root may destroy another: hold them by Ref.
+  for (auto& g : roots)
+    if (g) world_.FinishConstruction(g.get());
+  return true;
+}
+
+bool ContentReader::CheckScene(const std::string& file, std::string_view text, const std::string& name) {
+  FileReader r(world_, db_, faults_, file, Build::Check);
+  Json doc;
+  if (!r.Parse(text, doc) || !r.ReadObjects(doc, "scene", name)) return false;
+  r.DestroyAll();
+  return true;
+}
+
+GameObject* ContentReader::ReadTemplate(const std::string& file, std::string_view text,
+                                        const std::string& name) {
+  FileReader r(world_, db_, faults_, file, Build::Template);
+  Json doc;
+  if (!r.Parse(text, doc) || !r.ReadObjects(doc, "template", name)) return nullptr;
+  return r.roots().front();
+}
+
+std::unique_ptr<Asset> ContentReader::ReadAsset(const std::string& file, std::string_view text) {
+  FileReader r(world_, db_, faults_, file, Build::Asset);
+  Json doc;
+  if (!r.Parse(text, doc)) return nullptr;
+  return r.ReadAssetDoc(doc);
+}
+
+bool ContentReader::ReadFile(const std::string& path, std::string& out, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) {
+    error = "cannot read the file: " + ec.message();
+    return false;
+  }
+  if (size > kMaxFileBytes) {
+    error = "file larger than 16 MiB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the file";
+    return false;
+  }
+  out.assign(static_cast<size_t>(size), '\0');
+  in.read(out.data(), static_cast<std::streamsize>(size));
+  out.resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+
+}  // namespace engine

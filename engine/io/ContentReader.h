@@ -1,0 +1,50 @@
+#pragma once
+// Reads scene, template and data-asset files (JSON) into the world, driven
+// by the type registry's field tables alone. A file with any fault loads
+// nothing: every object made for it is destroyed before anything wakes.
+// The format is described in docs/architecture.md ("Scene data").
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Asset.h"
+#include "engine/core/World.h"
+#include "engine/io/ContentFault.h"
+
+namespace engine {
+
+class AssetDatabase;
+
+class ContentReader {
+ public:
+  /// Faults of the file and of files it pulls in go into `faults`. Templates
+  /// and assets are looked up in the world's AssetDatabase.
+  ContentReader(World& world, ContentFaults& faults);
+
+  /// Builds a scene file's objects into the active scene; they wake (Awake,
+  /// OnEnable) once the whole file has been read. `name`, when given, must
+  /// match the file's "scene" entry if it has one.
+  bool ReadScene(const std::string& file, std::string_view text, const std::string& name = "");
+  /// Reads a scene file as ReadScene does but keeps nothing and wakes nothing.
+  bool CheckScene(const std::string& file, std::string_view text, const std::string& name = "");
+  /// Builds a template file's one object tree into the template store.
+  GameObject* ReadTemplate(const std::string& file, std::string_view text, const std::string& name = "");
+  /// Makes the data asset a file describes (not yet owned by the database).
+  std::unique_ptr<Asset> ReadAsset(const std::string& file, std::string_view text);
+
+  /// Reads a whole file of at most kMaxFileBytes; false with `error` set.
+  static bool ReadFile(const std::string& path, std::string& out, std::string& error);
+
+  static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+  static constexpr int kMaxDepth = 128;          ///< nesting of JSON arrays and objects
+  static constexpr size_t kMaxObjects = 100000;  ///< scene objects in one file
+  static constexpr size_t kMaxListItems = 100000;
+
+ private:
+  World& world_;
+  AssetDatabase& db_;
+  ContentFaults& faults_;
+};
+
+}  // namespace engine
