@@ -1,0 +1,85 @@
+#include "vantor/Game/Preferences/PrefDatasGameStats.h"
+
+#include "engine/core/Register.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace Vantor::Game::Preferences {
+namespace {
+const auto kReg = engine::Register<PrefDatasGameStats, PrefDatas>("PrefDatasGameStats")
+                      .Field("_countHits", &PrefDatasGameStats::_countHits)
+                      .Field("_countConins", &PrefDatasGameStats::_countConins)
+                      .Field("allHist", &PrefDatasGameStats::allHist)
+                      .Field("allTime", &PrefDatasGameStats::allTime);
+}
+
+void PrefDatasGameStats::Load() {
+  using engine::PlayerPrefs;
+  _countHits = PlayerPrefs::GetInt("_countHits");
+  _countConins = PlayerPrefs::GetInt("_countConins");
+  allHist = PlayerPrefs::GetInt("allHist");
+  allTime = PlayerPrefs::GetFloat("allTime");
+}
+
+void PrefDatasGameStats::Save() {
+  using engine::PlayerPrefs;
+  PlayerPrefs::SetInt("_countHits", _countHits);
+  PlayerPrefs::SetInt("_countConins", _countConins);
+  PlayerPrefs::SetInt("allHist", allHist);
+  PlayerPrefs::SetFloat("allTime", allTime);
+}
+
+int PrefDatasGameStats::CountHits() {
+  if (!isLoaded) Load();
+  return _countHits;
+}
+
+void PrefDatasGameStats::SetCountHits(int value) {
+  Load();
+  _countHits = value;
+  Save();
+}
+
+int PrefDatasGameStats::AllHist() {
+  if (!isLoaded) Load();
+  return allHist;
+}
+
+float PrefDatasGameStats::AllTime() {
+  if (!isLoaded) Load();
+  return allTime;
+}
+
+int PrefDatasGameStats::CountCoins() {
+  if (!isLoaded) Load();
+  return _countConins;
+}
+
+bool PrefDatasGameStats::CanBuy(int val) { return CountCoins() >= val; }
+
+bool PrefDatasGameStats::Buy(int val) {
+  Load();
+  if (_countConins < val) return false;
+  _countConins -= val;
+  Save();
+  return true;
+}
+
+void PrefDatasGameStats::AddCoins(int val) {
+  Load();
+  _countConins += val;
+  Save();
+}
+
+void PrefDatasGameStats::AddToAllHist(int value) {
+  Load();
+  allHist += value;
+  Save();
+}
+
+void PrefDatasGameStats::AddToAllTime(float value) {
+  Load();
+  allTime += value;
+  Save();
+}
+
+}  // namespace Vantor::Game::Preferences
