@@ -1,0 +1,151 @@
+// `vantor prefs`: inspect and repair the preference store, and turn text into
+// the enciphered record form and back (password from $VANTOR_PREFS_PASSWORD).
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "app/Commands.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
+#include "vantor/Game/Preferences/PrefDatasView.h"
+
+namespace {
+
+using engine::PrefStore;
+
+int Fail(const std::string& what, const std::string& reason) {
+  std::fprintf(stderr, "vantor prefs %s: %s\n", what.c_str(), reason.c_str());
+  return 1;
+}
+
+std::string ReadStdin() {
+  return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+}
+
+std::string TypeName(const PrefStore::Value& v) {
+  return v.index() == 0 ? "int" : v.index() == 1 ? "float" : "string";
+}
+
+std::string ValueText(const PrefStore::Value& v) {
+  if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
+  if (auto* f = std::get_if<float>(&v)) return engine::FloatToText(*f);
+  return std::get<std::string>(v);
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
+}
+
+int Cipher(bool encrypt) {
+  Vantor::Game::Preferences::PrefDatasView codec;
+  std::string in = ReadStdin();
+  try {
+    if (encrypt) {
+      std::string out = codec.Encrypt(in);
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      std::fputc('\n', stdout);
+    } else {
+      while (!in.empty() && (in.back() == '\n' || in.back() == '\r' || in.back() == ' ')) in.pop_back();
+      std::string out = codec.Decrypt(in);
+      // Stored documents are ASCII; anything else means another password
+      // (the padding byte alone catches that only most of the time).
+      for (unsigned char c : out)
+        if (c >= 0x7f || (c < 0x20 && c != '\n' && c != '\r' && c != '\t'))
+          return Fail("decrypt", "the deciphered data is not text (written with another password?)");
+      std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+  } catch (const std::exception& e) {
+    return Fail(encrypt ? "encrypt" : "decrypt", e.what());
+  }
+  return 0;
+}
+
+int Prefs(const std::vector<std::string>& args) {
+  auto pos = app::Positional(args, {"--db", "--type"});
+  if (pos.empty()) {
+    std::fprintf(stderr,
+                 "usage: vantor prefs list | get KEY | set KEY VALUE [--type int|float|string] | delete KEY |"
+                 " encrypt | decrypt   [--db PATH]\n");
+    return 2;
+  }
+  const std::string verb = pos[0];
+  if (verb == "encrypt" || verb == "decrypt") return Cipher(verb == "encrypt");
+
+  const std::string path = app::Option(args, "--db", engine::PlayerPrefs::DefaultPath());
+  if (path.empty()) return Fail(verb, "no store path (set VANTOR_PREFS_DB or HOME)");
+  const bool reading = verb == "list" || verb == "get";
+  std::error_code ec;
+  if (reading && !std::filesystem::exists(path, ec)) {
+    if (verb == "list") return 0;
+    return pos.size() == 2 ? Fail(verb, "no such key: " + pos[1]) : Fail(verb, "usage: get KEY");
+  }
+  // The store logs its own faults; this command reports them as its one line.
+  engine::LogCapture quiet;
+  auto store = PrefStore::Open(path);
+  if (!store->IsPersistent()) return Fail(verb, "cannot use the store " + path + ": " + store->failure());
+
+  if (verb == "list") {
+    for (auto& [key, value] : store->All())
+      std::printf("%s\t%s\t%s\n", key.c_str(), TypeName(value).c_str(), ValueText(value).c_str());
+    return 0;
+  }
+  if (verb == "get") {
+    if (pos.size() != 2) return Fail(verb, "usage: get KEY");
+    const PrefStore::Value* v = store->Find(pos[1]);
+    if (!v) return Fail(verb, "no such key: " + pos[1]);
+    std::printf("%s\n", ValueText(*v).c_str());
+    return 0;
+  }
+  if (verb == "delete") {
+    if (pos.size() != 2) return Fail(verb, "usage: delete KEY");
+    if (!store->HasKey(pos[1])) return Fail(verb, "no such key: " + pos[1]);
+    store->DeleteKey(pos[1]);
+    return store->Flush() ? 0 : Fail(verb, "the change could not be made durable");
+  }
+  if (verb == "set") {
+    if (pos.size() != 3) return Fail(verb, "usage: set KEY VALUE [--type int|float|string]");
+    const std::string& key = pos[1];
+    const std::string& text = pos[2];
+    std::string type = app::Option(args, "--type");
+    if (type.empty()) {
+      // An existing key keeps its type; a new one takes the narrowest that reads the text.
+      int i;
+      float f;
+      if (const PrefStore::Value* old = store->Find(key))
+        type = TypeName(*old);
+      else
+        type = ParseInt(text, i) ? "int" : ParseFloat(text, f) ? "float" : "string";
+    }
+    if (type == "int") {
+      int i;
+      if (!ParseInt(text, i)) return Fail(verb, "'" + text + "' is not an int");
+      store->SetInt(key, i);
+    } else if (type == "float") {
+      float f;
+      if (!ParseFloat(text, f)) return Fail(verb, "'" + text + "' is not a float");
+      store->SetFloat(key, f);
+    } else if (type == "string") {
+      store->SetString(key, text);
+    } else {
+      return Fail(verb, "unknown type '" + type + "' (int, float or string)");
+    }
+    return store->Flush() ? 0 : Fail(verb, "the change could not be made durable");
+  }
+  return Fail(verb, "unknown action (list, get, set, delete, encrypt, decrypt)");
+}
+
+const bool kReg = app::AddCommand({"prefs", "list|get|set|delete|encrypt|decrypt [--db PATH]",
+                                   "inspect and repair the preference store", Prefs});
+
+}  // namespace
