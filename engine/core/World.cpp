@@ -639,8 +639,10 @@ void World::ProcessSceneLoads() {
     auto op = ops.front();
     if (op->framesLeft > 1) {
       --op->framesLeft;
-      op->progress = 0.9f * (1.f - static_cast<float>(op->framesLeft) / static_cast<float>(asyncFrames_));
-      if (op->progress < 0.f) op->progress = 0.f;
+      // Reaches 0.9 on the frame before the one that activates the scene, so
+      // a caller polling once per frame sees 0.9 before done.
+      float steps = static_cast<float>(std::max(asyncFrames_ - 1, 1));
+      op->progress = std::clamp(0.9f * static_cast<float>(asyncFrames_ - op->framesLeft) / steps, 0.f, 0.9f);
     } else {
       op->progress = 0.9f;
       if (op->allowSceneActivation) {

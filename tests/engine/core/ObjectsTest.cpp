@@ -181,8 +181,9 @@ TEST(Objects, AsyncLoadReportsProgressThenCompletes) {
     progress.push_back(op->progress);
   }
   ASSERT_EQ(progress.size(), 3u);
-  EXPECT_LT(progress[0], 0.9f);
-  EXPECT_FLOAT_EQ(progress[1], 0.6f);
+  // A caller polling once per frame sees 0.9 before the load is done.
+  EXPECT_FLOAT_EQ(progress[0], 0.45f);
+  EXPECT_FLOAT_EQ(progress[1], 0.9f);
   EXPECT_FLOAT_EQ(progress[2], 1.f);
   EXPECT_EQ(w.activeSceneName(), "level");
 }
