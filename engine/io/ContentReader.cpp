@@ -78,6 +78,9 @@ const MethodInfo* FindOperation(const TypeInfo& type, std::string_view name, boo
   auto numeric = [](FieldKind k) {
     return k == FieldKind::Int || k == FieldKind::Float || k == FieldKind::Bool;
   };
+  // An object payload (an Event<Variant> or Event<Object*>) may be handed to
+  // an operation of any payload kind: the value is converted on the call.
+  const bool any = arg == FieldKind::Ref;
   const MethodInfo* convertible = nullptr;
   const MethodInfo* bare = nullptr;
   for (const TypeInfo* t = &type; t; t = t->base)
@@ -87,7 +90,7 @@ const MethodInfo* FindOperation(const TypeInfo& type, std::string_view name, boo
         if (!bare) bare = &m;
       } else if (m.shape == MethodShape::VoidArg && hasArg) {
         if (m.argKind == arg) return &m;
-        if (!convertible && numeric(m.argKind) && numeric(arg)) convertible = &m;
+        if (!convertible && (any || (numeric(m.argKind) && numeric(arg)))) convertible = &m;
       }
     }
   return convertible ? convertible : bare;
