@@ -1,0 +1,95 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+
+namespace engine {
+
+Mesh::Mesh() { SetType(&TypeOf<Mesh>()); }
+
+Mesh::Mesh(std::string name) : Mesh() { SetName(std::move(name)); }
+
+void Mesh::CopyFrom(const Mesh& o) {
+  vertices_ = o.vertices_;
+  normals_ = o.normals_;
+  uv_ = o.uv_;
+  triangles_ = o.triangles_;
+  bounds_ = o.bounds_;
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  normals_.clear();
+  uv_.clear();
+  triangles_.clear();
+  bounds_ = {};
+}
+
+bool Mesh::SetTriangles(std::vector<int> indices) {
+  if (indices.size() % 3 != 0) {
+    Log::Error(
+        Format("[Mesh.SetTriangles] {0}: {1} indices are not whole triangles", name(), indices.size()));
+    return false;
+  }
+  for (size_t i = 0; i < indices.size(); ++i)
+    if (indices[i] < 0 || indices[i] >= vertexCount()) {
+      Log::Error(Format("[Mesh.SetTriangles] {0}: index {1} names vertex {2} of {3}", name(), i, indices[i],
+                        vertexCount()));
+      return false;
+    }
+  triangles_ = std::move(indices);
+  RecalculateBounds();
+  return true;
+}
+
+void Mesh::RecalculateNormals() {
+  normals_.assign(vertices_.size(), Vec3(0));
+  const size_t whole = triangles_.size() / 3 * 3;
+  size_t firstBad = whole == triangles_.size() ? SIZE_MAX : whole / 3;  // a trailing partial triangle
+  auto valid = [this](int i) { return i >= 0 && i < vertexCount(); };
+  for (size_t t = 0; t < whole; t += 3) {
+    int ia = triangles_[t], ib = triangles_[t + 1], ic = triangles_[t + 2];
+    if (!valid(ia) || !valid(ib) || !valid(ic)) {
+      firstBad = std::min(firstBad, t / 3);
+      continue;
+    }
+    const Vec3 &a = vertices_[static_cast<size_t>(ia)], &b = vertices_[static_cast<size_t>(ib)],
+               &c = vertices_[static_cast<size_t>(ic)];
+    // The cross product's length is twice the area: larger faces weigh more.
+    Vec3 n = Math::Cross(b - a, c - a);
+    normals_[static_cast<size_t>(ia)] += n;
+    normals_[static_cast<size_t>(ib)] += n;
+    normals_[static_cast<size_t>(ic)] += n;
+  }
+  for (Vec3& n : normals_) n = Math::Normalized(n);
+  if (firstBad != SIZE_MAX)
+    Log::Error(
+        Format("[Mesh.RecalculateNormals] {0}: triangle {1} names missing vertices; damaged triangles "
+               "are skipped",
+               name(), firstBad));
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices_.empty()) {
+    bounds_ = {};
+    return;
+  }
+  Vec3 lo = vertices_[0], hi = vertices_[0];
+  for (const Vec3& v : vertices_) {
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  bounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+const bool Mesh::kRegistered = (Register<Mesh, Asset>("Mesh")
+                                    .Field("vertices", &Mesh::vertices_)
+                                    .Field("normals", &Mesh::normals_)
+                                    .Field("uv", &Mesh::uv_)
+                                    .Field("triangles", &Mesh::triangles_),
+                                true);
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// A triangle mesh asset with writable vertices. Normals and bounds are
+// recomputed on request (after the vertices moved). Triangles are index
+// triples; front faces wind clockwise seen from the front, so a face's normal
+// is Cross(b - a, c - a).
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Bounds.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Mesh : public Asset {
+ public:
+  Mesh();
+  explicit Mesh(std::string name);
+
+  /// A copy of another mesh's data (a per-object instance of a shared mesh).
+  void CopyFrom(const Mesh& other);
+  void Clear();
+
+  const std::vector<Vec3>& vertices() const { return vertices_; }
+  void SetVertices(std::vector<Vec3> v) { vertices_ = std::move(v); }
+  int vertexCount() const { return static_cast<int>(vertices_.size()); }
+  const std::vector<Vec3>& normals() const { return normals_; }
+  void SetNormals(std::vector<Vec3> n) { normals_ = std::move(n); }
+  const std::vector<Vec2>& uv() const { return uv_; }
+  void SetUV(std::vector<Vec2> uv) { uv_ = std::move(uv); }
+  const std::vector<int>& triangles() const { return triangles_; }
+  /// Refused with an error (the mesh keeps its triangles) when the count is
+  /// not a multiple of 3 or an index names no vertex. Recomputes the bounds.
+  bool SetTriangles(std::vector<int> indices);
+
+  /// Area-weighted vertex normals from the triangles; a vertex on no
+  /// triangle gets (0, 0, 0). Triangles naming missing vertices (from
+  /// damaged data) are reported once and skipped.
+  void RecalculateNormals();
+  /// The box around the vertices (empty at the origin for no vertices).
+  void RecalculateBounds();
+  const Bounds& bounds() const { return bounds_; }
+
+ private:
+  static const bool kRegistered;
+
+  std::vector<Vec3> vertices_;
+  std::vector<Vec3> normals_;
+  std::vector<Vec2> uv_;
+  std::vector<int> triangles_;
+  Bounds bounds_;
+};
+
+}  // namespace engine

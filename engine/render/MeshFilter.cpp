@@ -1,0 +1,28 @@
+#include "engine/render/MeshFilter.h"
+
+#include "engine/core/Register.h"
+
+namespace engine {
+
+Mesh* MeshFilter::sharedMesh() const { return own_ ? own_.get() : sharedMesh_.get(); }
+
+void MeshFilter::SetSharedMesh(Mesh* m) {
+  own_.reset();
+  sharedMesh_ = m;
+}
+
+Mesh* MeshFilter::mesh() {
+  if (!own_) {
+    own_ = std::make_unique<Mesh>();
+    if (Mesh* shared = sharedMesh_.get()) {
+      own_->SetName(shared->name() + " (Instance)");
+      own_->CopyFrom(*shared);
+    }
+  }
+  return own_.get();
+}
+
+const bool MeshFilter::kRegistered =
+    (Register<MeshFilter, Component>("MeshFilter").Field("mesh", &MeshFilter::sharedMesh_), true);
+
+}  // namespace engine

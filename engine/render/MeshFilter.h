@@ -1,0 +1,28 @@
+#pragma once
+// Holds the mesh a MeshRenderer draws. sharedMesh is the asset itself;
+// mesh() is this object's own copy, made on first use, so code that moves
+// vertices changes only its own object. Once the copy exists, sharedMesh
+// answers with it too: it is what draws.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshFilter : public Component {
+ public:
+  Mesh* sharedMesh() const;
+  /// Sets the asset and drops this object's copy.
+  void SetSharedMesh(Mesh* m);
+  /// This object's own copy of the shared mesh (an empty mesh without one).
+  Mesh* mesh();
+
+ private:
+  static const bool kRegistered;
+  Ref<Mesh> sharedMesh_;
+  std::unique_ptr<Mesh> own_;
+};
+
+}  // namespace engine
