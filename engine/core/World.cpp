@@ -624,7 +624,7 @@ bool World::LoadSceneNow(const std::string& name) {
 void World::ReplaceSceneWithEmpty(const std::string& name) { ReplaceScene(name, false); }
 
 void World::ReplaceScene(const std::string& name, bool build) {
-  for (WorldSystem* s : systemOrder_) s->OnSceneUnloading();
+  for (WorldSystem* s : std::vector(systemOrder_)) s->OnSceneUnloading();
   for (GameObject* g : RootGameObjects())
     if (g->sceneId_ == activeSceneId_) DestroyNow(g);
   ++activeSceneId_;
@@ -690,6 +690,9 @@ void Compact(HookList& list) {
 }  // namespace
 
 void World::Frame(float dt) {
+  // The system loops walk a copy: a system created inside a phase (a first
+  // System<T>() from a callback) must not invalidate the walk; it joins from
+  // the next phase.
   if (!(dt >= 0)) dt = 0;  // refuses NaN and negative frame times
   auto& im = *impl_;
   // 1. time
@@ -730,25 +733,25 @@ void World::Frame(float dt) {
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += step;
     RunList(im.lists[kFixed], [](Behaviour* b) { b->FixedUpdate(); });
-    for (WorldSystem* s : systemOrder_) s->FixedStep(time_.fixedDeltaTime);
+    for (WorldSystem* s : std::vector(systemOrder_)) s->FixedStep(time_.fixedDeltaTime);
     time_.deltaTime = saved;
     time_.inFixedStep = false;
   }
 
   // 4. input
-  for (WorldSystem* s : systemOrder_) s->BeginFrame();
+  for (WorldSystem* s : std::vector(systemOrder_)) s->BeginFrame();
   // 5. Update
   RunList(im.lists[kUpdate], [](Behaviour* b) { b->Update(); });
   // 6. sequences, then animation and tweens
   ResumeSequences(im.coroutines, time_, false);
-  for (WorldSystem* s : systemOrder_) s->PostUpdate();
+  for (WorldSystem* s : std::vector(systemOrder_)) s->PostUpdate();
   // 7. scene loads
   ProcessSceneLoads();
   // 8. LateUpdate
   RunList(im.lists[kLate], [](Behaviour* b) { b->LateUpdate(); });
-  for (WorldSystem* s : systemOrder_) s->PostLateUpdate();
+  for (WorldSystem* s : std::vector(systemOrder_)) s->PostLateUpdate();
   // 9. render
-  for (WorldSystem* s : systemOrder_) s->Render();
+  for (WorldSystem* s : std::vector(systemOrder_)) s->Render();
   // 10. end of frame
   ResumeSequences(im.coroutines, time_, true);
   // 11. destruction
