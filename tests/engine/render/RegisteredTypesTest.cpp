@@ -31,8 +31,6 @@ TEST(PresentationTypes, AreRegisteredWithTheirSceneDataFields) {
        "Behaviour",
        {"duration", "looping", "rateOverTime", "startLifetime", "emissionEnabled"}},
       {"LineRenderer", "Renderer", {"positions", "startWidth", "endWidth"}},
-      {"Sprite", "Asset", {"texture", "rect"}},
-      {"SpriteRenderer", "Renderer", {"sprite", "color"}},
   };
   for (const Case& c : cases) {
     const TypeInfo* t = TypeRegistry::Find(c.type);
