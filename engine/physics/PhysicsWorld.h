@@ -1,0 +1,111 @@
+#pragma once
+// The physics module of a World (world.System<PhysicsWorld>()): steps the
+// simulation at the fixed 0.02 s, keeps transforms and bodies in step both
+// ways, delivers trigger callbacks after each step, and answers queries.
+//
+// Each fixed step, in order: scene changes are applied (new, changed or
+// moved colliders and bodies; joints); wheels apply their forces; the
+// simulation advances one step; moved bodies write their poses back;
+// OnTriggerEnter/Stay/Exit are delivered in the order of collider serials.
+// Nothing the simulation reports changes the scene while it runs.
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+
+class Collider;
+class Joint;
+class Rigidbody;
+class WheelCollider;
+
+class PhysicsWorld : public WorldSystem {
+ public:
+  explicit PhysicsWorld(World& w);
+  ~PhysicsWorld() override;
+
+  /// Before the other systems: their fixed work sees this step's poses.
+  int Order() const override { return -100; }
+  void FixedStep(float dt) override;
+
+  // --- settings ----------------------------------------------------------------
+  Vec3 Gravity() const;
+  void SetGravity(const Vec3& g);
+  /// Whether queries report trigger colliders (default true).
+  bool queriesHitTriggers() const { return queriesHitTriggers_; }
+  void SetQueriesHitTriggers(bool v) { queriesHitTriggers_ = v; }
+  /// Collision matrix of the layers 0..31 (all pairs collide at first).
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+  /// The layers that collide with `layer`, as a mask.
+  int LayerCollisionMask(int layer) const;
+
+  // --- queries ------------------------------------------------------------------
+  // Every query sees the scene as of the last step (or SyncTransforms), takes
+  // a mask of layers, and refuses non-finite input with a logged error.
+
+  /// First hit along the ray within maxDistance.
+  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+               float maxDistance = kMaxRayDistance, int layerMask = kDefaultRaycastLayers,
+               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kMaxRayDistance,
+               int layerMask = kDefaultRaycastLayers,
+               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  /// Every collider along the ray, nearest first (one hit per collider).
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
+                                     float maxDistance = kMaxRayDistance,
+                                     int layerMask = kDefaultRaycastLayers,
+                                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  /// First hit of a sphere swept along the ray.
+  bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                  float maxDistance = kMaxRayDistance, int layerMask = kDefaultRaycastLayers,
+                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  /// Colliders touching the sphere, in creation order (serials).
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask = kAllLayers,
+                                       QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  bool CheckSphere(const Vec3& center, float radius, int layerMask = kAllLayers,
+                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  /// Colliders touching the capsule around the segment p0-p1, in creation order.
+  std::vector<Collider*> OverlapCapsule(const Vec3& p0, const Vec3& p1, float radius,
+                                        int layerMask = kAllLayers,
+                                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  bool CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, int layerMask = kAllLayers,
+                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+
+  /// Applies moved transforms and new or changed colliders now (queries
+  /// otherwise see them after the next step).
+  void SyncTransforms();
+  /// Touching solid collider pairs found in the last step, in serial order.
+  const std::vector<ContactPair>& Contacts() const;
+  /// Colliders and bodies taking part in the simulation now.
+  size_t colliderCount() const;
+  size_t bodyCount() const;
+
+  // --- engine internal: components register themselves ------------------------
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void AddBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb);
+  /// Takes a body out of the simulation after a refused value.
+  void RefuseBody(Rigidbody* rb);
+  void AddWheel(WheelCollider* w);
+  void RemoveWheel(WheelCollider* w);
+  void AddJoint(Joint* j);
+  void RemoveJoint(Joint* j);
+  /// A wheel's ground probe: solid colliders on `layerMask`, never those of `ignore`.
+  bool WheelRaycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                    const Rigidbody* ignore, RaycastHit& hit);
+
+  /// Bullet's own world (for benchmarks that compare against it); opaque here.
+  void* nativeWorld();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  bool queriesHitTriggers_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+// Query semantics: first hit, distance limit, masks, triggers, stable order.
+#include <algorithm>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/Physics.h"
+
+namespace physics_test {
+namespace {
+
+class PhysicsQueries : public PhysicsTest {};
+
+TEST_F(PhysicsQueries, RaycastReportsTheFirstHitWithPointNormalAndDistance) {
+  BoxCollider* near = Box("Near", Vec3(0, 0, 5));
+  Box("Far", Vec3(0, 0, 10));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Math::Forward, hit));
+  EXPECT_EQ(hit.collider.get(), near);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.f, 1e-3f);
+  EXPECT_EQ(hit.transform(), near->transform());
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
+TEST_F(PhysicsQueries, LongRaysKeepTheirPrecision) {
+  // The bullets' feelers cast 99999 units and decide on centimetres.
+  Box("Wall", Vec3(0, 0.85f, 3.f));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0, 0.85f, 2.0f), Math::Forward, hit, 99999.f));
+  EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+}
+
+TEST_F(PhysicsQueries, MaximumDistanceAndDirectionLimitTheRay) {
+  Box("Box", Vec3(0, 0, 5));
+  struct Case {
+    Vec3 dir;
+    float maxDistance;
+    bool hits;
+  };
+  for (const Case& c : {Case{Math::Forward, 4.4f, false}, Case{Math::Forward, 4.6f, true},
+                        Case{Math::Forward * 7.f, 4.6f, true}, Case{-Math::Forward, 100.f, false},
+                        Case{Vec3(0), 100.f, false}, Case{Math::Forward, -1.f, false}}) {
+    EXPECT_EQ(physics.Raycast(Vec3(0), c.dir, c.maxDistance), c.hits) << c.maxDistance;
+  }
+}
+
+TEST_F(PhysicsQueries, MasksSelectLayersAndTheDefaultMaskSkipsLayerTwo) {
+  Box("Enemy", Vec3(0, 0, 3), Vec3(1), 8);
+  Box("IgnoreRaycast", Vec3(0, 0, 6), Vec3(1), kIgnoreRaycastLayer);
+  BoxCollider* wall = Box("Wall", Vec3(0, 0, 9), Vec3(1), 10);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Math::Forward, hit, 100.f, kDefaultRaycastLayers & ~(1 << 8)));
+  EXPECT_EQ(hit.collider.get(), wall) << "layer 2 is not in the default mask";
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Math::Forward, hit, 100.f, 1 << kIgnoreRaycastLayer));
+  EXPECT_EQ(hit.collider->name(), "IgnoreRaycast");
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Math::Forward, 100.f, 1 << 13));
+  EXPECT_EQ(kDefaultRaycastLayers, ~4);
+}
+
+TEST_F(PhysicsQueries, TriggersAreSeenUnlessTurnedOff) {
+  BoxCollider* trigger = Box("Trigger", Vec3(0, 0, 3), Vec3(1), 0, true);
+  BoxCollider* wall = Box("Wall", Vec3(0, 0, 6));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Math::Forward, hit));
+  EXPECT_EQ(hit.collider.get(), trigger);
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Math::Forward, hit, 100.f, kDefaultRaycastLayers,
+                              QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider.get(), wall);
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0, 0, 3), 0.2f).size(), 1u);
+  physics.SetQueriesHitTriggers(false);
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Math::Forward, hit));
+  EXPECT_EQ(hit.collider.get(), wall);
+  EXPECT_TRUE(physics.OverlapSphere(Vec3(0, 0, 3), 0.2f).empty());
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0, 0, 3), 0.2f, kAllLayers, QueryTriggerInteraction::Collide).size(),
+            1u);
+}
+
+TEST_F(PhysicsQueries, OverlapSphereListsCollidersInCreationOrder) {
+  // Created in an order that is neither spatial nor alphabetical.
+  std::vector<Collider*> made;
+  for (float x : {3.f, -2.f, 0.f, 1.f, -1.f})
+    made.push_back(Sphere("S" + std::to_string(int(x)), Vec3(x, 0, 0)));
+  Box("Outside", Vec3(0, 0, 20));
+  std::vector<Collider*> found = physics.OverlapSphere(Vec3(0), 3.2f);
+  EXPECT_EQ(found, made);
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0), 3.2f), found) << "the same answer every time";
+  // A mask keeps the order of what remains.
+  made[1]->gameObject()->SetLayer(8);
+  made[3]->gameObject()->SetLayer(8);
+  physics.SyncTransforms();
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0), 3.2f, 1 << 8), (std::vector<Collider*>{made[1], made[3]}));
+  EXPECT_TRUE(physics.CheckSphere(Vec3(0, 0, 20), 0.1f));
+  EXPECT_FALSE(physics.CheckSphere(Vec3(0, 0, 15), 1.f));
+}
+
+TEST_F(PhysicsQueries, CapsuleQueriesUseTheSegmentAndRadius) {
+  BoxCollider* box = Box("Car", Vec3(0, 1.5f, 1.2f), Vec3(1), 9);
+  Box("Other", Vec3(0, 1.5f, -3.f), Vec3(1), 0);
+  // Segment (0,0,0)-(0,2,0), radius 0.8: reaches z = 0.8, the box starts at 0.7.
+  EXPECT_TRUE(physics.CheckCapsule(Vec3(0), Vec3(0, 2, 0), 0.8f, 1 << 9));
+  EXPECT_FALSE(physics.CheckCapsule(Vec3(0), Vec3(0, 2, 0), 0.6f, 1 << 9));
+  EXPECT_FALSE(physics.CheckCapsule(Vec3(0), Vec3(0, 2, 0), 0.8f, 1 << 8)) << "mask";
+  EXPECT_EQ(physics.OverlapCapsule(Vec3(0), Vec3(0, 2, 0), 0.8f), (std::vector<Collider*>{box}));
+  // A capsule with both points equal is a sphere.
+  EXPECT_TRUE(physics.CheckCapsule(Vec3(0, 1.5f, 0), Vec3(0, 1.5f, 0), 0.75f));
+}
+
+TEST_F(PhysicsQueries, RaycastAllIsNearestFirstAndSphereCastHasWidth) {
+  Box("C", Vec3(0, 0, 9));
+  Box("A", Vec3(0, 0, 3));
+  Box("B", Vec3(0.9f, 0, 6));
+  std::vector<RaycastHit> all = physics.RaycastAll(Vec3(0), Math::Forward, 100.f);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].collider->name(), "A");
+  EXPECT_EQ(all[1].collider->name(), "C");
+  RaycastHit hit;
+  ASSERT_TRUE(physics.SphereCast(Vec3(0, 0, 4.2f), 0.5f, Math::Forward, hit, 100.f));
+  EXPECT_EQ(hit.collider->name(), "B") << "the ray misses B by 0.4, the sphere does not";
+  EXPECT_NEAR(hit.distance, 1.f, 0.05f);
+}
+
+TEST_F(PhysicsQueries, BodyPartsAnswerWithTheirOwnColliderAndLayer) {
+  GameObject* car = Object("Car", Vec3(0, 0, 5));
+  Rigidbody* rb = car->AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  GameObject* front = Object("Front", Vec3(0, 0, 6), 9, car->transform());
+  auto* frontBox = front->AddComponent<BoxCollider>();
+  GameObject* back = Object("Back", Vec3(0, 0, 4), 12, car->transform());
+  auto* backBox = back->AddComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0, 0, -5), Math::Forward, hit));
+  EXPECT_EQ(hit.collider.get(), backBox);
+  EXPECT_EQ(hit.rigidbody(), rb);
+  ASSERT_TRUE(physics.Raycast(Vec3(0, 0, -5), Math::Forward, hit, 100.f, 1 << 9));
+  EXPECT_EQ(hit.collider.get(), frontBox);
+  EXPECT_NEAR(hit.distance, 10.5f, 1e-3f);
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0, 0, 6.8f), 0.5f), (std::vector<Collider*>{frontBox}));
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0, 0, 5), 0.7f), (std::vector<Collider*>{frontBox, backBox}));
+}
+
+TEST_F(PhysicsQueries, QueriesFollowMovedAndRemovedColliders) {
+  BoxCollider* box = Box("Box", Vec3(0, 0, 5));
+  EXPECT_TRUE(physics.Raycast(Vec3(0), Math::Forward, 10.f));
+  box->transform()->SetPosition(Vec3(5, 0, 5));
+  Steps(1);
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Math::Forward, 10.f));
+  EXPECT_TRUE(physics.Raycast(Vec3(5, 0, 0), Math::Forward, 10.f));
+  box->SetEnabled(false);
+  EXPECT_FALSE(physics.Raycast(Vec3(5, 0, 0), Math::Forward, 10.f));
+  box->SetEnabled(true);
+  EXPECT_TRUE(physics.Raycast(Vec3(5, 0, 0), Math::Forward, 10.f));
+  world.DestroyImmediate(box->gameObject());
+  EXPECT_FALSE(physics.Raycast(Vec3(5, 0, 0), Math::Forward, 10.f));
+}
+
+TEST_F(PhysicsQueries, MeshGroundAnswersRays) {
+  GameObject* go = Object("Ground", Vec3(0, 0, 0));
+  auto* mesh = go->AddComponent<MeshCollider>();
+  mesh->SetGrid(100, 10);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(3, 100, 7), -Math::Up, hit, 4000.f));
+  EXPECT_NEAR(hit.point.y, 0.f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.f, 1e-3f);
+  EXPECT_EQ(hit.collider.get(), mesh);
+}
+
+TEST_F(PhysicsQueries, FacadeForwardsToTheWorld) {
+  Box("Box", Vec3(0, 0, 5));
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast(world, Vec3(0), Math::Forward, hit, 10.f));
+  EXPECT_EQ(Physics::OverlapSphere(world, Vec3(0, 0, 5), 0.1f).size(), 1u);
+  EXPECT_TRUE(Physics::CheckCapsule(world, Vec3(0, 0, 4), Vec3(0, 0, 6), 0.1f));
+}
+
+}  // namespace
+}  // namespace physics_test
