@@ -44,6 +44,10 @@ bool FakeSteamClient::LoadDefinitionsFromText(const std::string& text, const std
   } catch (const json::parse_error& e) {
     LoadError(source, Format("byte {0}", e.byte), "not valid JSON");
     return false;
+  } catch (const json::exception&) {
+    // Numbers too large for any type end up here.
+    LoadError(source, "document", "not valid JSON (a number is out of range)");
+    return false;
   }
   if (!doc.is_object()) {
     LoadError(source, "top level", "expected an object");

@@ -120,6 +120,8 @@ TEST(SteamClient, FaultyDefinitionsAreReportedWithFileAndPlaceAndChangeNothing) 
   };
   const Case cases[] = {
       {"{\"achievements\": [", "[FakeSteamClient] bad.json: byte 19: not valid JSON"},
+      {"{\"appId\": 1e999999, \"achievements\": []}",
+       "[FakeSteamClient] bad.json: document: not valid JSON (a number is out of range)"},
       {"[]", "[FakeSteamClient] bad.json: top level: expected an object"},
       {"{}", "[FakeSteamClient] bad.json: achievements: expected a list"},
       {R"({"appId": -3, "achievements": []})",
