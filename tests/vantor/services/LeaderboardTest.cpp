@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
 #include "vantor/Game/SocialCenter/LeaderboardGoogle.h"
+#include "vantor/Game/SocialCenter/UIUserEntries.h"
 
 namespace {
 
@@ -39,6 +42,38 @@ TEST(LeaderboardGoogle, LookupIsExactAndCaseSensitiveAndWarnsWhenNothingMatches)
           c.name + "]");
     EXPECT_EQ(log.Texts(engine::LogLevel::Warning), warnings);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using Vantor::Game::SocialCenter::UIUserEntries;
+
+TEST(UIUserEntries, RowShowsItsValuesAndDefaultsToZeroZeroAndUser) {
+  engine::World world;
+  auto makeRow = [&](const char* name) {
+    auto* go = world.CreateGameObject(name);
+    auto* row = go->AddComponent<UIUserEntries>();
+    row->uiRank = world.CreateGameObject("rank", go->transform())->AddComponent<engine::Text>();
+    row->uiScore = world.CreateGameObject("score", go->transform())->AddComponent<engine::Text>();
+    row->uiUser = world.CreateGameObject("user", go->transform())->AddComponent<engine::Text>();
+    return row;
+  };
+  UIUserEntries* plain = makeRow("plain");
+  UIUserEntries* filled = makeRow("filled");
+  filled->rank = 3;
+  filled->score = 1250;
+  filled->user = "Driver";
+  auto* partial = world.CreateGameObject("partial")->AddComponent<UIUserEntries>();  // no texts wired
+  (void)partial;
+  world.Frame(0.02f);
+  EXPECT_EQ(plain->uiRank->text(), "0");
+  EXPECT_EQ(plain->uiScore->text(), "0");
+  EXPECT_EQ(plain->uiUser->text(), "User");
+  EXPECT_EQ(filled->uiRank->text(), "3");
+  EXPECT_EQ(filled->uiScore->text(), "1250");
+  EXPECT_EQ(filled->uiUser->text(), "Driver");
 }
 
 }  // namespace
