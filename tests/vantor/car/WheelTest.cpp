@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "CarRig.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Car/ColliderHit.h"
+#include "vantor/Game/Car/Wheel.h"
+
+using namespace engine;
+using Vantor::Game::Car::Car;
+using Vantor::Game::Car::Wheel;
+using WheelType = Wheel::WheelType;
+
+namespace {
+
+// The wheel rules on one wheel of a car that stands on the ground, with the
+// car's values set directly and one physics-step hook called by hand.
+class WheelRules : public ::testing::Test {
+ protected:
+  void SetUp() override { w.Frame(0.02f); }
+  World w;
+  cartest::CarRig rig{w};
+  Wheel& wheel = *rig.wheels[2];
+  WheelCollider& wc = *rig.colliders[2];
+  Car& car = *rig.car;
+
+  void Step(float speed, bool braked = false) {
+    car.SetCurrentSpeed(speed);
+    car.SetBraked(braked);
+    wheel.FixedUpdate();
+  }
+};
+
+TEST_F(WheelRules, MotorTorqueOnlyBelowTopSpeedAndAboveReverseLimit) {
+  car.topSpeed = 150;
+  car.maxReverseSpeed = 50;
+  car.maxTorque = 50;
+  wheel.wheelType = WheelType::Motor;
+  struct Case {
+    float speed;
+    float axis;
+    float torque;
+  };
+  // maxTorque x throttle x 0.02 s x PHYSICS_MOTOR_TORQUE
+  const Case cases[] = {{149, 0, 10000}, {150, 0, 0},   {-49, 0, 10000},
+                        {-50, 0, 0},     {20, 1, 8000}, {20, -0.3f, 8000}};
+  for (const Case& c : cases) {
+    car.SetHorizontalAxis(c.axis);
+    Step(c.speed);
+    EXPECT_FLOAT_EQ(wc.motorTorque, c.torque) << "speed " << c.speed << " axis " << c.axis;
+  }
+}
+
+TEST_F(WheelRules, SteeringNarrowsWithSpeedAndCanBeInverted) {
+  wheel.wheelType = WheelType::Steer;
+  wheel.handBreakable = false;
+  car.lowSpeedSteerAngel = 10;
+  car.highSpeedSteerAngel = 1;
+  car.lowestSteerAtSpeed = 50;
+  car.SetHorizontalAxis(-0.5f);
+  rig.body->SetVelocity(Vec3(0));
+  Step(0);
+  EXPECT_FLOAT_EQ(wc.steerAngle, -5);
+  rig.body->SetVelocity(Vec3(0, 0, 25));
+  Step(0);
+  EXPECT_FLOAT_EQ(wc.steerAngle, -2.75f);
+  rig.body->SetVelocity(Vec3(0, 0, 80));
+  Step(0);
+  EXPECT_FLOAT_EQ(wc.steerAngle, -0.5f);
+  wheel.invertSteer = true;
+  Step(0);
+  EXPECT_FLOAT_EQ(wc.steerAngle, 0.5f);
+  // A motor wheel does not steer.
+  wheel.wheelType = WheelType::Motor;
+  wc.steerAngle = 0;
+  Step(0);
+  EXPECT_EQ(wc.steerAngle, 0);
+}
+
+TEST_F(WheelRules, HandBrakeGripAndTorque) {
+  wheel.handBreakable = true;
+  car.maxBrakeTorque = 100;
+  wheel.myForwardFriction = 1;
+  wheel.mySidewayFriction = 1;
+  struct Case {
+    WheelType type;
+    float speed;
+    bool braked;
+    float forwardStiffness;  // expected; -1: left as it was (0.7)
+    float sidewaysStiffness;
+    float extremum;
+    float brake;
+    float motor;  // expected motor torque; -1: not checked
+  };
+  const Case cases[] = {
+      {WheelType::Motor, 20, true, 0.05f, 0.085f, 0.5f, 100, 0},
+      {WheelType::Motor, 0.5f, true, -1, -1, 0.5f, 100, 0},  // between 0 and 1 the grip stays
+      {WheelType::Motor, -3, true, 1, 1, 0.5f, 100, 0},
+      {WheelType::Motor, 20, false, 1, 1, 1, 0, -1},
+      // Braked, a SteerAndMotor wheel keeps its grip and gets no motor torque.
+      {WheelType::SteerAndMotor, 20, true, -1, -1, 0.5f, 100, 0},
+      {WheelType::Steer, 20, true, -1, -1, 0.5f, 100, 0},
+  };
+  for (const Case& c : cases) {
+    wheel.wheelType = c.type;
+    wc.forwardFriction.stiffness = 0.7f;
+    wc.sidewaysFriction.stiffness = 0.7f;
+    Step(c.speed, c.braked);
+    const char* what = c.braked ? "braked" : "free";
+    EXPECT_FLOAT_EQ(wc.forwardFriction.stiffness, c.forwardStiffness < 0 ? 0.7f : c.forwardStiffness)
+        << what << " speed " << c.speed;
+    EXPECT_FLOAT_EQ(wc.sidewaysFriction.stiffness, c.sidewaysStiffness < 0 ? 0.7f : c.sidewaysStiffness)
+        << what << " speed " << c.speed;
+    EXPECT_FLOAT_EQ(wc.sidewaysFriction.extremumValue, c.extremum) << what << " speed " << c.speed;
+    EXPECT_FLOAT_EQ(wc.brakeTorque, c.brake) << what << " speed " << c.speed;
+    if (c.motor >= 0) {
+      EXPECT_FLOAT_EQ(wc.motorTorque, c.motor) << what << " speed " << c.speed;
+    }
+  }
+}
+
+TEST_F(WheelRules, KeyKReleasesTheBrake) {
+  wheel.wheelType = WheelType::Motor;
+  wheel.handBreakable = true;
+  w.System<InputSystem>().PressKey(KeyCode::K);
+  w.Frame(0.02f);
+  Step(20, true);
+  EXPECT_EQ(wc.brakeTorque, 0);
+}
+
+TEST_F(WheelRules, FrontGripSlipsWhileDrivingBackwards) {
+  Wheel& front = *rig.wheels[0];
+  WheelCollider& fc = *rig.colliders[0];
+  front.myForwardFriction = 1;
+  front.mySidewayFriction = 1;
+  w.Frame(0.02f);
+  car.SetCurrentSpeed(-2);
+  front.Update();
+  EXPECT_FLOAT_EQ(fc.forwardFriction.stiffness, 0.05f);
+  EXPECT_FLOAT_EQ(fc.sidewaysFriction.stiffness, 0.085f);
+  car.SetCurrentSpeed(0);
+  front.Update();
+  EXPECT_FLOAT_EQ(fc.forwardFriction.stiffness, 1);
+  EXPECT_FLOAT_EQ(fc.sidewaysFriction.stiffness, 1);
+}
+
+TEST_F(WheelRules, TurnedOffWheelsDoNothing) {
+  car.wheelsActive = false;
+  wheel.wheelType = WheelType::Motor;
+  wc.motorTorque = 123;
+  Step(10);
+  EXPECT_EQ(wc.motorTorque, 123);
+}
+
+}  // namespace
