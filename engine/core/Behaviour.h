@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
