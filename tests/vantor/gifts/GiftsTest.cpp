@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Enemy/StaticCrash.h"
+#include "vantor/Game/Enemy/StaticShake.h"
+#include "vantor/Game/GiftPlacer/GiftPlacer.h"
+#include "vantor/Game/GiftPlacer/GiftUnit.h"
+#include "vantor/Game/LayersManager.h"
+#include "vantor/Game/Utils.h"
+#include "vantor/MsgEvtAnswer.h"
+
+using namespace engine;
+using namespace Vantor::Game::GiftPlacer;
+using Vantor::Game::LayersManager;
+
+namespace {
+// A flat world with a stand-in car: a Player-tagged box on layer 9 that the
+// test moves by hand (its Car component gives the placer IsGunActive and
+// Car::instance; its missing parts only log errors).
+struct GiftScene : ::testing::Test {
+  void SetUp() override {
+    Vantor::Game::Utils::SeedForRun(99);
+    carObj = w.CreateUnderConstruction("car");
+    carObj->SetTag("Player");
+    carObj->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
+    carObj->transform()->SetPosition(Vec3(0, 0.5f, -50));
+    carObj->AddComponent<BoxCollider>()->size = Vec3(1.6f, 1, 3);
+    car = carObj->AddComponent<Vantor::Game::Car::Car>();
+    w.FinishConstruction(carObj);
+    w.Frame(0.02f);
+    car->SetEnabled(false);  // no run: only a body the gifts can feel
+  }
+  void MoveCar(const Vec3& p) { carObj->transform()->SetPosition(p); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) w.Frame(0.02f);
+  }
+  GameObject* Pickup(const char* name, GiftType type, MsgEvtSend* msg) {
+    GameObject* t = w.CreateTemplate(name);
+    auto* u = t->AddComponent<GiftUnit>();
+    u->type = type;
+    u->_msgCoinCount = msg;
+    u->coinValue = 5;
+    return t;
+  }
+  GameObject* Crate(const char* name) {
+    GameObject* t = w.CreateTemplate(name);
+    w.CreateTemplate("sprite", t->transform());
+    GameObject* crash = w.CreateTemplate("crash", t->transform());
+    crash->SetActive(false);
+    for (int i = 0; i < 4; ++i) {
+      GameObject* piece = w.CreateTemplate("piece", crash->transform());
+      piece->transform()->SetLocalPosition(Vec3(0, 1.f + static_cast<float>(i), 0));
+      piece->AddComponent<SphereCollider>()->radius = 0.1f;
+      piece->AddComponent<Rigidbody>()->useGravity = false;
+    }
+    return t;
+  }
+  GiftPlacer* Placer(std::vector<Gift> catalogue, std::vector<Vec3> points, int amount) {
+    GameObject* p = w.CreateUnderConstruction("placer");
+    for (auto& pt : points) w.CreateGameObject("point", p->transform())->transform()->SetPosition(pt);
+    auto* gp = p->AddComponent<GiftPlacer>();
+    gp->gifts = std::move(catalogue);
+    gp->amout = amount;
+    w.FinishConstruction(p);
+    w.Frame(0.02f);
+    return gp;
+  }
+  World w;
+  LogCapture quiet;  // the stand-in car's missing parts
+  GameObject* carObj = nullptr;
+  Vantor::Game::Car::Car* car = nullptr;
+};
+}  // namespace
+
+TEST_F(GiftScene, TakenGiftIsReplacedOnTheFreedPointAfterThePause) {
+  GiftPlacer* gp = Placer({Gift{Crate("crate"), GiftType::gift, 0.5f}}, {Vec3(0, 0.5f, 0), Vec3(0, 0.5f, 20)}, 2);
+  ASSERT_EQ(gp->currentGifts().size(), 2u);
+  EXPECT_TRUE(gp->pointsPlace().empty());
+  MoveCar(Vec3(0, 0.5f, 0.3f));
+  Frames(2);
+  EXPECT_EQ(gp->takenCount(), 1);
+  EXPECT_EQ(gp->currentGifts().size(), 1u);
+  MoveCar(Vec3(0, 0.5f, -50));
+  Frames(40);  // 0.8 s: still paused
+  EXPECT_EQ(gp->currentGifts().size(), 1u);
+  Frames(15);
+  ASSERT_EQ(gp->currentGifts().size(), 2u);
+  EXPECT_EQ(gp->currentGifts().back()->Position(), Vec3(0, 0.5f, 0));  // the freed point
+}
+
+TEST_F(GiftScene, WithoutGunsOnlyCoinGiftsArePlaced) {
+  MsgEvtSend coins;
+  GiftPlacer* gp = Placer({Gift{Pickup("ammo", GiftType::ammo, nullptr), GiftType::ammo, 0},
+                           Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}},
+                          {Vec3(0, 0.5f, 0), Vec3(5, 0.5f, 0), Vec3(10, 0.5f, 0), Vec3(15, 0.5f, 0)}, 4);
+  ASSERT_EQ(gp->currentGifts().size(), 4u);
+  for (auto& g : gp->currentGifts()) EXPECT_EQ(g->GiftType().type, GiftType::gift);
+}
+
+TEST_F(GiftScene, PickupCreditsWithinItsOwnRadiusAndWaitsHalfASecond) {
+  MsgEvtSend coins;
+  int credited = 0;
+  GameObject* hud = w.CreateUnderConstruction("hud");
+  auto* ans = hud->AddComponent<MsgEvtAnswer>();
+  ans->_sender = &coins;
+  ans->onMsgEventInt.AddListener([&](int v) { credited += v; });
+  w.FinishConstruction(hud);
+  MoveCar(Vec3(0, 0.5f, -1.5f));  // its front 1.5 from the point: inside 2, outside 1
+  GiftPlacer* gp = Placer({Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}}, {Vec3(0, 0.5f, 1.5f)}, 1);
+  Frames(20);  // 0.4 s
+  EXPECT_EQ(credited, 0);
+  Frames(10);
+  EXPECT_EQ(credited, 5);
+  EXPECT_EQ(gp->takenCount(), 0);  // the point is freed only within the placer's radius
+  MoveCar(Vec3(0, 0.5f, 1.5f));
+  Frames(2);
+  EXPECT_EQ(gp->takenCount(), 1);
+  EXPECT_EQ(credited, 5);
+}
+
+TEST_F(GiftScene, CrateBurstsAwayFromTheCarAndOneGiftIsTakenPerFrame) {
+  GiftPlacer* gp = Placer({Gift{Crate("crate"), GiftType::gift, 1.0f}}, {Vec3(0, 0.5f, 0), Vec3(0, 0.5f, 0.5f)}, 2);
+  ASSERT_EQ(gp->currentGifts().size(), 2u);
+  std::vector<Ref<GameObject>> crates;
+  for (auto& g : gp->currentGifts()) crates.emplace_back(g->Prefab());
+  MoveCar(Vec3(0, 0.5f, -1.2f));  // touching both
+  w.Frame(0.02f);
+  EXPECT_EQ(gp->takenCount(), 1);
+  w.Frame(0.02f);
+  EXPECT_EQ(gp->takenCount(), 2);
+  Transform* crash = crates[0]->transform()->Find("crash");
+  ASSERT_TRUE(crash->gameObject()->activeSelf());
+  EXPECT_FALSE(crates[0]->transform()->Find("sprite")->gameObject()->activeSelf());
+  for (Transform* piece : crash->children()) {
+    Vec3 v = piece->gameObject()->GetComponent<Rigidbody>()->Velocity();
+    EXPECT_GT(v.z, 9.f * 0.99f);   // away from the car (+z) at 9..21
+    EXPECT_LT(v.z, 21.f * 1.01f);
+    EXPECT_GT(v.y, 0.f);
+  }
+  Frames(60);
+  EXPECT_FALSE(crates[0]);  // destroyed after dieLivingTime
+}
+
+TEST(StaticObstacles, CrateBreaksOnceAlongThePushAndPoleWobblesOnce) {
+  World w;
+  Vantor::Game::Utils::SeedForRun(5);
+  GameObject* prop = w.CreateUnderConstruction("crate");
+  prop->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
+  prop->AddComponent<BoxCollider>();
+  GameObject* sprite = w.CreateGameObject("sprite", prop->transform());
+  GameObject* crash = w.CreateGameObject("crash", prop->transform());
+  crash->SetActive(false);
+  std::vector<Rigidbody*> pieces;
+  for (int i = 0; i < 5; ++i) {
+    GameObject* p = w.CreateGameObject("piece", crash->transform());
+    p->transform()->SetLocalPosition(Vec3(static_cast<float>(i), 2, 0));
+    p->AddComponent<SphereCollider>()->radius = 0.1f;
+    pieces.push_back(p->AddComponent<Rigidbody>());
+    pieces.back()->useGravity = false;
+  }
+  auto* sc = prop->AddComponent<Vantor::Game::Enemy::StaticCrash>();
+  w.FinishConstruction(prop);
+  w.Frame(0.02f);
+  sc->OnHit(Vec3(10, 0, 0), Vantor::Game::UnitBase::BulletType::normal);
+  EXPECT_FALSE(sprite->activeSelf());
+  EXPECT_TRUE(crash->activeSelf());
+  EXPECT_FALSE(prop->GetComponent<BoxCollider>()->enabled());
+  for (Rigidbody* b : pieces) {
+    EXPECT_GE(b->Velocity().x, 6.f - 1e-3f);
+    EXPECT_LE(b->Velocity().x, 14.f + 1e-3f);
+    EXPECT_GE(b->Velocity().y, 0.f);
+    EXPECT_LE(b->Velocity().y, 2.5f + 1e-3f);
+  }
+  Vec3 before = pieces[0]->Velocity();
+  sc->OnHit(Vec3(0, 0, 50), Vantor::Game::UnitBase::BulletType::normal);  // ignored
+  EXPECT_EQ(pieces[0]->Velocity(), before);
+  for (int i = 0; i < 240; ++i) w.Frame(0.02f);
+  EXPECT_TRUE(prop->activeSelf());
+  for (int i = 0; i < 20; ++i) w.Frame(0.02f);
+  EXPECT_FALSE(prop->activeSelf());  // switched off 5 s after the hit
+}

@@ -1,0 +1,76 @@
+#include "vantor/Game/GiftPlacer/GiftPlacer.h"
+
+#include "engine/core/Register.h"
+#include "engine/core/World.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Utils.h"
+
+namespace Vantor::Game::GiftPlacer {
+
+void GiftPlacer::Start() {
+  for (engine::Transform* t : transform()->children()) pointsPlace_.emplace_back(t);
+  if (engine::GameObject* player = world()->FindWithTag("Player")) car = player->GetComponent<Car::Car>();
+  for (const Gift& g : gifts) (g.type == GiftType::gift ? giftsGift : giftsAmmo).push_back(g);
+  for (int i = 0; i < amout; ++i)
+    if (auto g = RandomGiftPosition()) currentGifts_.push_back(std::move(g));
+  currentTime = time().time + timeOnsetGift;
+}
+
+void GiftPlacer::Update() {
+  const double now = time().time;
+  for (auto it = currentGifts_.begin(); it != currentGifts_.end(); ++it) {
+    if (!(*it)->IsTaken(carDetectRadius)) continue;
+    currentTime = now + timeOnsetGift;
+    pointsPlace_.push_back((*it)->placeUsed());
+    currentGifts_.erase(it);
+    ++taken_;
+    break;  // at most one per frame
+  }
+  if (now > currentTime && static_cast<int>(currentGifts_.size()) < amout) {
+    if (auto g = RandomGiftPosition())
+      currentGifts_.push_back(std::move(g));
+    else
+      currentTime = now + timeOnsetGift;
+  }
+}
+
+const Gift* GiftPlacer::RandomGift() {
+  if (!car) return nullptr;
+  std::vector<Gift>* list = &giftsGift;
+  if (car->IsGunActive()) list = Utils::RandomRange(0, 100) > 50 ? &giftsGift : &giftsAmmo;
+  if (list->empty()) return nullptr;
+  return &(*list)[static_cast<size_t>(Utils::RandomRange(0, static_cast<int>(list->size()) - 1))];
+}
+
+std::optional<engine::Ref<engine::Transform>> GiftPlacer::RandomPosition() {
+  if (pointsPlace_.empty()) return std::nullopt;
+  auto it = pointsPlace_.begin();
+  std::advance(it, Utils::RandomRange(0, static_cast<int>(pointsPlace_.size()) - 1));
+  engine::Ref<engine::Transform> point = *it;
+  pointsPlace_.erase(it);
+  return point;
+}
+
+std::unique_ptr<GiftLocation> GiftPlacer::RandomGiftPosition() {
+  const Gift* gift = RandomGift();
+  if (!gift) return nullptr;
+  auto point = RandomPosition();
+  if (!point) return nullptr;
+  engine::Vec3 pos = (*point) ? (*point)->position() : engine::Vec3(0);
+  return std::make_unique<GiftLocation>(*world(), pos, *point, *gift);
+}
+
+namespace {
+const auto& kGiftType = engine::RegisterEnum<GiftType>("GiftType", {{"gift", 0}, {"ammo", 1}});
+const auto kRegGift = engine::Register<Gift>("Gift")
+                          .Field("prefab", &Gift::prefab)
+                          .Field("type", &Gift::type)
+                          .Field("dieLivingTime", &Gift::dieLivingTime);
+const auto kReg = engine::Register<GiftPlacer, engine::Behaviour>("GiftPlacer")
+                      .Field("timeOnsetGift", &GiftPlacer::timeOnsetGift)
+                      .Field("carDetectRadius", &GiftPlacer::carDetectRadius)
+                      .Field("amout", &GiftPlacer::amout)
+                      .Field("gifts", &GiftPlacer::gifts);
+}  // namespace
+
+}  // namespace Vantor::Game::GiftPlacer

@@ -1,0 +1,54 @@
+#pragma once
+#include <list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "vantor/Game/GiftPlacer/Gift.h"
+#include "vantor/Game/GiftPlacer/GiftLocation.h"
+
+namespace Vantor::Game::Car {
+class Car;
+}
+
+namespace Vantor::Game::GiftPlacer {
+
+/// Keeps a fixed number of gifts standing on random free child points; a gift
+/// the car takes frees its point, and after a pause another gift is placed
+/// on a random free point.
+class GiftPlacer : public engine::Behaviour {
+ public:
+  void Start() override;
+  void Update() override;
+
+  /// A catalogue entry to place, or none (no car, or the chosen list is empty).
+  const Gift* RandomGift();
+  /// A free point taken out of the free list, or none.
+  std::optional<engine::Ref<engine::Transform>> RandomPosition();
+  /// A new gift on a free point, or none.
+  std::unique_ptr<GiftLocation> RandomGiftPosition();
+
+  const std::list<engine::Ref<engine::Transform>>& pointsPlace() const { return pointsPlace_; }
+  const std::list<std::unique_ptr<GiftLocation>>& currentGifts() const { return currentGifts_; }
+  /// Gifts the car has taken from this placer.
+  int takenCount() const { return taken_; }
+
+  float timeOnsetGift = 1;
+  float carDetectRadius = 1;
+  int amout = 2;
+  std::vector<Gift> gifts;
+
+  double currentTime = 0;
+  std::vector<Gift> giftsGift;
+  std::vector<Gift> giftsAmmo;
+  engine::Ref<Car::Car> car;
+
+ private:
+  std::list<engine::Ref<engine::Transform>> pointsPlace_;
+  std::list<std::unique_ptr<GiftLocation>> currentGifts_;
+  int taken_ = 0;
+};
+
+}  // namespace Vantor::Game::GiftPlacer

@@ -1,0 +1,44 @@
+#include "vantor/Game/GiftPlacer/GiftUnit.h"
+
+#include "engine/core/Register.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/LayersManager.h"
+
+namespace Vantor::Game::GiftPlacer {
+
+void GiftUnit::Start() { currNoActiveTime = time().time + noActiveTime; }
+
+void GiftUnit::Update() {
+  if (taken_ || time().time < currNoActiveTime) return;
+  engine::Vec3 pos = transform()->position();
+  if (!world()->System<engine::PhysicsWorld>().CheckSphere(pos, catchRadius, LayersManager::LAYER_MASK_PLAYER))
+    return;
+  if (type == GiftType::ammo) {
+    if (auto* car = Car::Car::instance()) car->OnCompleteAmmunition();
+  } else if (_msgCoinCount) {
+    _msgCoinCount->Raise(coinValue);
+  }
+  if (takeViewPrefab) {
+    engine::GameObject* fx = world()->Instantiate(*takeViewPrefab, pos, engine::Math::Identity);
+    world()->Destroy(fx, takeViewLiveTime);
+  }
+  taken_ = true;
+  world()->Destroy(gameObject());
+  SetEnabled(false);
+}
+
+namespace {
+const auto kReg = engine::Register<GiftUnit, engine::Behaviour>("GiftUnit")
+                      .Field("type", &GiftUnit::type)
+                      .Field("takeViewPrefab", &GiftUnit::takeViewPrefab)
+                      .Field("catchRadius", &GiftUnit::catchRadius)
+                      .Field("noActiveTime", &GiftUnit::noActiveTime)
+                      .Field("takeViewLiveTime", &GiftUnit::takeViewLiveTime)
+                      .Field("coinValue", &GiftUnit::coinValue)
+                      .Field("_msgCoinCount", &GiftUnit::_msgCoinCount)
+                      .Property("isTaken", &GiftUnit::isTaken);
+}  // namespace
+
+}  // namespace Vantor::Game::GiftPlacer
