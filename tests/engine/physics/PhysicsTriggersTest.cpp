@@ -1,0 +1,140 @@
+// Trigger callbacks: enter, stay every step, exit; both sides; stable order.
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+// Writes "<step> <event> <self> <other>" for each callback.
+std::vector<std::string>* gJournal = nullptr;
+int gStep = 0;
+
+class TriggerRecorder : public Behaviour {
+ public:
+  void OnTriggerEnter(Collider* other) override { Note("Enter", other); }
+  void OnTriggerStay(Collider* other) override { Note("Stay", other); }
+  void OnTriggerExit(Collider* other) override { Note("Exit", other); }
+
+ private:
+  void Note(const char* what, Collider* other) {
+    if (gJournal)
+      gJournal->push_back(std::to_string(gStep) + " " + what + " " + name() + " " + other->name());
+  }
+};
+
+class PhysicsTriggers : public PhysicsTest {
+ public:
+  std::vector<std::string> journal;
+  PhysicsTriggers() { gJournal = &journal; }
+  ~PhysicsTriggers() override { gJournal = nullptr; }
+
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      ++gStep;
+      Steps(1);
+    }
+  }
+  // A body sliding along +X at `speed` without gravity.
+  Rigidbody* Mover(const std::string& name, const Vec3& pos, float speed) {
+    SphereCollider* s = Sphere(name, pos, 0.5f);
+    s->gameObject()->AddComponent<TriggerRecorder>();
+    Rigidbody* rb = Body(s);
+    rb->useGravity = false;
+    rb->SetVelocity(Vec3(speed, 0, 0));
+    return rb;
+  }
+  std::vector<std::string> Take() {
+    auto out = journal;
+    journal.clear();
+    return out;
+  }
+};
+
+TEST_F(PhysicsTriggers, EnterStayEveryStepThenExitOnBothSides) {
+  gStep = 0;
+  BoxCollider* zone = Box("Zone", Vec3(0), Vec3(1), 0, true);
+  zone->gameObject()->AddComponent<TriggerRecorder>();
+  // Starts 2.0 away (touching at 1.0), moves 0.5 per step.
+  Mover("Ball", Vec3(-2, 0, 0), 25);
+  Step(1);  // ball centre at -2 during the step's test
+  EXPECT_TRUE(Take().empty());
+  Step(2);  // at -1.5, then -1.0 (touching)
+  EXPECT_EQ(Take(), (std::vector<std::string>{"3 Enter Zone Ball", "3 Enter Ball Zone", "3 Stay Zone Ball",
+                                              "3 Stay Ball Zone"}));
+  Step(3);  // -0.5, 0, 0.5
+  EXPECT_EQ(Take().size(), 6u) << "Stay on both sides every step";
+  Step(1);  // 1.0: still touching
+  Step(1);  // 1.5: gone
+  EXPECT_EQ(Take(), (std::vector<std::string>{"7 Stay Zone Ball", "7 Stay Ball Zone", "8 Exit Zone Ball",
+                                              "8 Exit Ball Zone"}));
+  Step(3);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PhysicsTriggers, PairsAreDeliveredInSerialOrder) {
+  gStep = 0;
+  // Serials: zoneB < zoneA < ball; delivery follows serials, not names or places.
+  BoxCollider* zoneB = Box("ZoneB", Vec3(0, 0, 0), Vec3(1), 0, true);
+  BoxCollider* zoneA = Box("ZoneA", Vec3(0, 0, 0.2f), Vec3(1), 0, true);
+  zoneA->gameObject()->AddComponent<TriggerRecorder>();
+  zoneB->gameObject()->AddComponent<TriggerRecorder>();
+  Mover("Ball", Vec3(0, 0, 0), 0);
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"1 Enter ZoneB Ball", "1 Enter Ball ZoneB", "1 Stay ZoneB Ball",
+                                              "1 Stay Ball ZoneB", "1 Enter ZoneA Ball", "1 Enter Ball ZoneA",
+                                              "1 Stay ZoneA Ball", "1 Stay Ball ZoneA"}));
+}
+
+TEST_F(PhysicsTriggers, TriggersOnABodyReportToTheBodyAndIgnoreItsOwnShapes) {
+  gStep = 0;
+  Box("Wall", Vec3(3, 0, 0), Vec3(1), 10);
+  GameObject* car = Object("Car", Vec3(0));
+  car->AddComponent<TriggerRecorder>();
+  Rigidbody* rb = car->AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  car->AddComponent<BoxCollider>();  // the car's solid body
+  GameObject* sensor = Object("Sensor", Vec3(1, 0, 0), 0, car->transform());
+  auto* box = sensor->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  sensor->AddComponent<TriggerRecorder>();
+  Step(1);
+  EXPECT_TRUE(Take().empty()) << "the sensor does not see its own body";
+  rb->SetVelocity(Vec3(30, 0, 0));  // 0.6 per step; the sensor is 1.0 short of the wall
+  Step(4);
+  std::vector<std::string> got = Take();
+  ASSERT_FALSE(got.empty());
+  EXPECT_NE(std::find(got.begin(), got.end(), "4 Enter Sensor Wall"), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), "4 Enter Car Wall"), got.end())
+      << "the body's object hears too";
+}
+
+TEST_F(PhysicsTriggers, DisablingOrDestroyingEndsTheOverlapSafely) {
+  gStep = 0;
+  BoxCollider* zone = Box("Zone", Vec3(0), Vec3(1), 0, true);
+  zone->gameObject()->AddComponent<TriggerRecorder>();
+  Rigidbody* a = Mover("A", Vec3(0), 0);
+  Rigidbody* b = Mover("B", Vec3(0.2f, 0, 0), 0);
+  Step(1);
+  Take();
+  a->GetComponent<Collider>()->SetEnabled(false);
+  world.DestroyImmediate(b->gameObject());
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"2 Exit Zone A", "2 Exit A Zone"}))
+      << "a disabled collider leaves; a destroyed one is simply gone";
+  Step(2);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PhysicsTriggers, StaticTriggersDoNotSeeStaticScenery) {
+  gStep = 0;
+  BoxCollider* zone = Box("Zone", Vec3(0), Vec3(1), 0, true);
+  zone->gameObject()->AddComponent<TriggerRecorder>();
+  Box("Rock", Vec3(0.3f, 0, 0));
+  Step(3);
+  EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
+}  // namespace physics_test
