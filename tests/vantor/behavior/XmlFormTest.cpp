@@ -133,3 +133,22 @@ TEST(BehaviorXml, NodesCreatedInCodeWriteTheSameForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BehaviorXml, TreeWithoutSceneObjectKeepsActionNamesUnbound) {
+  engine::TextAsset txt;
+  txt.text = Root("<sequence><actionBool componentName=\"Car\" action=\"IsDead\"/><bogus/></sequence>");
+  txt.SetAssetPath("checks/tree_file.xml");
+  engine::LogCapture log;
+  Behaviors tree(&txt, nullptr, 0, true, nullptr);
+  ASSERT_NE(tree.rootComponent(), nullptr);
+  EXPECT_EQ(log.Texts(LogLevel::Error), Texts{"I did not find the item: bogus"});
+  EXPECT_NE(
+      tree.rootComponent()->ToXmlString().find("<actionBool componentName=\"Car\" action=\"IsDead\" />"),
+      std::string::npos);
+  EXPECT_EQ(Behaviors::ResourceName(txt), "tree_file");
+  tree.Update();  // no world: nothing ticks, nothing breaks
+}
+
+}  // namespace

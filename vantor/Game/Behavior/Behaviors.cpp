@@ -27,7 +27,7 @@ using namespace Components::Decorators;
 
 Behaviors::Behaviors(engine::TextAsset* txt, engine::GameObject* obj, float waitTime, bool updateAllTree,
                      Window::UnitArrang* arrang)
-    : gameObject_(obj) {
+    : gameObject_(obj), bindsActions_(obj != nullptr) {
   if (!txt || txt->text.empty()) {
     engine::Log::Warning(engine::Format("No xml tree [{0}]", obj ? obj->name() : std::string()));
     return;

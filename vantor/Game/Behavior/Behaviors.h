@@ -57,6 +57,9 @@ class Behaviors {
   engine::XmlDocument xmlDocAI() const;
   /// Game time of the tree's world, in seconds.
   float gameTime() const;
+  /// A tree built without a scene object (a file check) has nothing to
+  /// bind its actions to: they keep their names only.
+  bool bindsActions() const { return bindsActions_; }
 
   /// The editor's copied or cut node.
   Components::BComponentPtr clipboard;
@@ -77,6 +80,7 @@ class Behaviors {
   engine::Ref<engine::GameObject> gameObject_;
   std::vector<engine::Ref<engine::Component>> components_;
   bool buildFailed_ = false;
+  bool bindsActions_ = false;
 };
 
 }  // namespace Vantor::Game::Behavior

@@ -159,6 +159,7 @@ std::optional<AAction::Prepared> AAction::Prepare(const engine::XmlNode& xml, Be
   Prepared p;
   p.actionName = *names.actionName;
   p.componentName = names.componentName.value_or(std::string());
+  if (behaviors && !behaviors->bindsActions()) return p;
   engine::Component* component = nullptr;
   if (names.componentName && behaviors) component = GetRightMono(p.componentName, behaviors->components());
   if (!component) {
