@@ -1,6 +1,7 @@
 #pragma once
 // A named sound asset. The model needs only its length; a device back end
-// finds the sound data through the asset's path.
+// plays the file. Content names clips by their file below sounds/
+// ({"name": "engine_loop"} is sounds/engine_loop.wav).
 #include "engine/core/Asset.h"
 
 namespace engine {
@@ -13,10 +14,14 @@ class AudioClip : public Asset {
   /// Seconds at pitch 1.
   float length() const { return length_; }
   void SetLength(float seconds) { length_ = seconds < 0 ? 0 : seconds; }
+  /// The sound file; empty for a clip made in code.
+  const std::string& file() const { return file_; }
+  void SetFile(std::string f) { file_ = std::move(f); }
 
  private:
   static const bool kRegistered;
   float length_ = 1;
+  std::string file_;
 };
 
 }  // namespace engine
