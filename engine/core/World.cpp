@@ -593,7 +593,7 @@ void World::SetSceneBuilder(SceneBuilder build, SceneExists exists) {
 
 bool World::LoadScene(const std::string& name) {
   if (!sceneExists_ || !sceneExists_(name)) {
-    Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been added to the build settings", name));
+    Log::Error(Format("Scene '{0}' couldn't be loaded: there is no scene of that name", name));
     return false;
   }
   impl_->pendingScene = name;
@@ -602,7 +602,7 @@ bool World::LoadScene(const std::string& name) {
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
   if (!sceneExists_ || !sceneExists_(name)) {
-    Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been added to the build settings", name));
+    Log::Error(Format("Scene '{0}' couldn't be loaded: there is no scene of that name", name));
     return nullptr;
   }
   auto op = std::make_shared<AsyncOperation>();
@@ -614,7 +614,7 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
 
 bool World::LoadSceneNow(const std::string& name) {
   if (!sceneExists_ || !sceneExists_(name)) {
-    Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been added to the build settings", name));
+    Log::Error(Format("Scene '{0}' couldn't be loaded: there is no scene of that name", name));
     return false;
   }
   ReplaceScene(name, true);

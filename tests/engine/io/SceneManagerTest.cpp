@@ -93,13 +93,13 @@ TEST_F(SceneManagerTest, UnknownOrBrokenScenesGiveNoOperationAndKeepTheScene) {
   const std::string s = dir.str() + "/scenes/";
   EXPECT_EQ(log.Texts(LogLevel::Error),
             (std::vector<std::string>{
-                "Scene 'nope' couldn't be loaded because it has not been added to the build settings",
-                "Scene 'nope' couldn't be loaded because it has not been added to the build settings",
-                "Scene '../scenes/menu' couldn't be loaded because it has not been added to the build settings",
+                "Scene 'nope' couldn't be loaded: there is no scene of that name",
+                "Scene 'nope' couldn't be loaded: there is no scene of that name",
+                "Scene '../scenes/menu' couldn't be loaded: there is no scene of that name",
                 s + "broken.json: /objects/0/components/0/type: unknown component type 'Nope'",
-                "Scene 'broken' couldn't be loaded because it has not been added to the build settings",
+                "Scene 'broken' couldn't be loaded: there is no scene of that name",
                 s + "misnamed.json: /scene: the file is named 'misnamed' but says 'other'",
-                "Scene 'misnamed' couldn't be loaded because it has not been added to the build settings"}));
+                "Scene 'misnamed' couldn't be loaded: there is no scene of that name"}));
 }
 
 TEST_F(SceneManagerTest, ListsTheScenesByName) {

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vantor::Game::DevAids {
+
+struct RunOptions {
+  std::string level = "desert";
+  uint32_t seed = 1;
+  float maxSeconds = 120;
+  std::string contentDir;  ///< the content root (scenes/, templates/, assets/)
+  float frameTime = 0.02f; ///< one physics step per frame
+};
+
+/// What a headless run did, as a level designer reads it.
+struct RunSummary {
+  std::string level;
+  uint32_t seed = 0;
+  std::string ending;  ///< wrecked, stuck, killed by a trigger, killed by a zombie, time limit, no car, no level
+  double drivingTime = 0;
+  double gameTime = 0;
+  int frames = 0;
+  int hits = 0;
+  int bestCount = 0;
+  int coinsCollected = 0;
+  int coinBalance = 0;
+  int shotsFired = 0;
+  int giftsTaken = 0;
+  std::vector<std::string> achievementsUnlocked;
+
+  std::string ToText() const;
+  std::string ToJson() const;
+  bool operator==(const RunSummary&) const = default;
+};
+
+/// Loads the level in a fresh world and plays it with the autopilot until the
+/// car's run ends (and its game-over messages went out) or the time limit.
+/// The preference store must be open; the run reads and writes it as a player
+/// would. Same seed, same summary.
+RunSummary HeadlessRun(const RunOptions& options);
+
+}  // namespace Vantor::Game::DevAids
