@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
@@ -15,7 +16,10 @@ AudioSource::~AudioSource() {
   system_->Remove(this);
 }
 
-void AudioSource::Awake() {
+void AudioSource::Awake() { Join(); }
+
+void AudioSource::Join() {
+  if (system_) return;
   system_ = &world()->System<AudioSystem>();
   system_->Add(this);
 }
@@ -72,8 +76,13 @@ void AudioSource::PushVolume() {
   for (const OneShot& o : oneShots_) b->SetVolume(o.id, Effective(o.scale));
 }
 
-bool AudioSource::CanPlay(const char* op) const {
-  if (isActiveAndEnabled() && system_) return true;
+bool AudioSource::CanPlay(const char* op) {
+  // A behaviour woken before this one on the same object may play it from
+  // its own Awake or OnEnable: an enabled source on an active object can play.
+  if (enabled() && gameObject()->activeInHierarchy()) {
+    Join();
+    return true;
+  }
   Log::Warning(Format("[AudioSource.{0}] {1}: a disabled audio source cannot play", op, name()));
   return false;
 }

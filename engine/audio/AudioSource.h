@@ -64,7 +64,8 @@ class AudioSource : public Behaviour {
   float Effective(float scale) const;
   void PushVolume();
   void StopMain();
-  bool CanPlay(const char* op) const;
+  bool CanPlay(const char* op);
+  void Join();
   AudioBackend* Backend() const;
 
   Ref<AudioClip> clip_;

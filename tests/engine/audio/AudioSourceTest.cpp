@@ -174,3 +174,25 @@ TEST_F(AudioFixture, RefusalsAreReported) {
             }));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "[AudioSource.volume] gun: the volume must be a finite number"));
 }
+
+namespace {
+// Plays the source next to it as soon as it is enabled, as sound players do.
+class PlaysOnEnable : public Behaviour {
+ public:
+  AudioClip* clip = nullptr;
+  void OnEnable() override { GetComponent<AudioSource>()->PlayOneShot(clip); }
+};
+}  // namespace
+
+TEST_F(AudioFixture, ABehaviourWokenFirstMayPlayTheSource) {
+  GameObject* go = world.CreateUnderConstruction("smoke");
+  go->AddComponent<PlaysOnEnable>()->clip = &shot;  // before the source in the object's order
+  go->AddComponent<AudioSource>();
+  LogCapture log;
+  world.FinishConstruction(go);
+  EXPECT_TRUE(log.Entries().empty());
+  ASSERT_EQ(rec->played().size(), 1u);
+  EXPECT_TRUE(go->GetComponent<AudioSource>()->isPlaying());
+  world.Frame(0.5f);
+  EXPECT_FALSE(go->GetComponent<AudioSource>()->isPlaying()) << "and the source's clock runs it out";
+}
