@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -162,6 +163,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<JointRec>> joints;
   std::vector<WheelCollider*> wheels;
   bool dirty = false;
+  uint64_t stepCount = 0;
 
   std::vector<PairKey> triggerPairs;      // found in the running step
   std::vector<PairKey> lastTriggerPairs;  // delivered after the previous step
@@ -952,7 +954,10 @@ struct PhysicsWorld::Impl {
     bool all = false;
     std::vector<Hit> hits;
     float t0 = 0, span = 1;
-    explicit RayCallback(const QueryFilter& qf) : f(qf) {}
+    // GJK: the default sub-simplex cast is centimetres off on large boxes.
+    explicit RayCallback(const QueryFilter& qf) : f(qf) {
+      m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override { return f.Proxy(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1260,7 +1265,11 @@ void PhysicsWorld::FixedStep(float dt) {
   im.DetectChanges();
   im.ApplyChanges();
   im.PushPoses();
-  for (WheelCollider* w : std::vector<WheelCollider*>(im.wheels)) w->Simulate(*this, dt);
+  // Each wheel sees the impulses of the wheels before it; alternating the
+  // order keeps a symmetric car from drifting to one side.
+  std::vector<WheelCollider*> wheels = im.wheels;
+  if (im.stepCount++ % 2 == 1) std::reverse(wheels.begin(), wheels.end());
+  for (WheelCollider* w : wheels) w->Simulate(*this, dt);
   im.PushMotion();
   im.dyn.stepSimulation(dt, 0, dt);
   im.CheckBrokenJoints();
