@@ -4,8 +4,10 @@
 #include <random>
 #include <string>
 
+#include "engine/crypto/Pbkdf2.h"
 #include "engine/crypto/Rijndael256.h"
 #include "engine/crypto/Rijndael256Cbc.h"
+#include "engine/crypto/TextEncoding.h"
 
 using engine::crypto::Bytes;
 using engine::crypto::Rijndael256;
@@ -115,6 +117,33 @@ TEST(Rijndael256Cbc, AgreesWithLibmcryptBothWays) {
     ASSERT_TRUE(ours.Decrypt(theirs, read, err)) << err;
     EXPECT_EQ(read, text) << "length " << len;
   }
+}
+
+// The record form's key and vector: PBKDF2-HMAC-SHA1 of the password over
+// its UTF-16LE bytes, 2 iterations, bytes 1-32 and 33-64. The oracle reads
+// what we seal with them and we read what it seals.
+TEST(Rijndael256Cbc, TheRecordKeyWorksBothWaysWithLibmcrypt) {
+  const std::string password = "Qe7rT2mwLp9Kx3";
+  Bytes derived = engine::crypto::Pbkdf2HmacSha1(Bytes(password.begin(), password.end()),
+                                                 engine::crypto::Utf16LeBytes(password), 2, 64);
+  ASSERT_EQ(derived.size(), 64u);
+  Bytes key(derived.begin(), derived.begin() + 32), iv(derived.begin() + 32, derived.end());
+  const std::string doc = "<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<root />";
+  Bytes text(doc.begin(), doc.end());
+  Rijndael256Cbc ours(Span32(key), Span32(iv));
+  Mcrypt oracle;
+  Bytes sealed, read;
+  std::string err;
+  ASSERT_TRUE(ours.Encrypt(text, sealed, err));
+  Bytes opened = oracle.Run(false, key, iv, sealed);
+  EXPECT_EQ(Bytes(opened.begin(), opened.begin() + static_cast<long>(text.size())), text);
+  EXPECT_EQ(opened.back(), sealed.size() - text.size());
+
+  Bytes padded = text;
+  padded.resize((text.size() / 32 + 1) * 32, 0xA5);
+  padded.back() = static_cast<uint8_t>(padded.size() - text.size());
+  ASSERT_TRUE(ours.Decrypt(oracle.Run(true, key, iv, padded), read, err)) << err;
+  EXPECT_EQ(read, text);
 }
 
 TEST(Rijndael256Cbc, RefusesBrokenLengthsAndPadding) {
