@@ -106,22 +106,22 @@ XmlParseResult Convert(std::string_view text, const pugi::xml_document& from, Xm
     if (++nodes > limits.maxNodes)
       return Fail(text, place(n), Format("more than {0} nodes", limits.maxNodes));
     const bool top = it.depth == 0;
-    std::string value = n.value();
-    if (value.size() > limits.maxValueBytes)
-      return Fail(
-          text, place(n),
-          Format("a text of {0} bytes is longer than the limit of {1}", value.size(), limits.maxValueBytes));
+    const std::string_view rawValue = n.value();
+    if (rawValue.size() > limits.maxValueBytes)
+      return Fail(text, place(n),
+                  Format("a text of {0} bytes is longer than the limit of {1}", rawValue.size(),
+                         limits.maxValueBytes));
     switch (n.type()) {
       case pugi::node_element: {
         if (it.depth + 1 > limits.maxDepth)
           return Fail(text, place(n), Format("elements are nested deeper than {0} levels", limits.maxDepth));
         if (top && ++topElements > 1) return Fail(text, place(n), "more than one document element");
         XmlNode& e = it.into->AppendElement(n.name());
-        size_t count = 0;
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) ++count;
+        // Duplicate names: a linear look for the usual few attributes, a set
+        // for long lists so that a hostile element cannot make this quadratic.
         std::unordered_set<std::string_view> seen;
-        seen.reserve(count);
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        size_t count = 0;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute(), ++count) {
           if (++nodes > limits.maxNodes)
             return Fail(text, place(n), Format("more than {0} nodes", limits.maxNodes));
           std::string_view av = a.value();
@@ -129,8 +129,17 @@ XmlParseResult Convert(std::string_view text, const pugi::xml_document& from, Xm
             return Fail(text, place(n),
                         Format("attribute [{0}] has {1} bytes, more than the limit of {2}", a.name(),
                                av.size(), limits.maxValueBytes));
-          if (!seen.insert(a.name()).second)
-            return Fail(text, place(n), Format("attribute [{0}] appears twice", a.name()));
+          bool twice = false;
+          if (count < 16) {
+            twice = e.FindAttribute(a.name()) != nullptr;
+          } else {
+            // Views into the parser's own text, which stays put.
+            if (seen.empty())
+              for (pugi::xml_attribute p = n.first_attribute(); p != a; p = p.next_attribute())
+                seen.insert(p.name());
+            twice = !seen.insert(a.name()).second;
+          }
+          if (twice) return Fail(text, place(n), Format("attribute [{0}] appears twice", a.name()));
           e.AppendAttribute(a.name(), std::string(av));
         }
         pushChildren(n, &e, it.depth + 1);
@@ -138,18 +147,19 @@ XmlParseResult Convert(std::string_view text, const pugi::xml_document& from, Xm
       }
       case pugi::node_pcdata:
         if (top) return Fail(text, place(n), "text outside the document element");
-        it.into->Append(std::make_unique<XmlNode>(XmlNodeType::Text, std::string(), std::move(value)));
+        it.into->Append(std::make_unique<XmlNode>(XmlNodeType::Text, std::string(), std::string(rawValue)));
         break;
       case pugi::node_cdata:
         if (top) return Fail(text, place(n), "CDATA outside the document element");
-        it.into->Append(std::make_unique<XmlNode>(XmlNodeType::CData, std::string(), std::move(value)));
+        it.into->Append(std::make_unique<XmlNode>(XmlNodeType::CData, std::string(), std::string(rawValue)));
         break;
       case pugi::node_comment:
-        it.into->Append(std::make_unique<XmlNode>(XmlNodeType::Comment, std::string(), std::move(value)));
+        it.into->Append(
+            std::make_unique<XmlNode>(XmlNodeType::Comment, std::string(), std::string(rawValue)));
         break;
       case pugi::node_pi:
         it.into->Append(
-            std::make_unique<XmlNode>(XmlNodeType::ProcessingInstruction, n.name(), std::move(value)));
+            std::make_unique<XmlNode>(XmlNodeType::ProcessingInstruction, n.name(), std::string(rawValue)));
         break;
       case pugi::node_declaration: {
         XmlNode& d = it.into->Append(std::make_unique<XmlNode>(XmlNodeType::Declaration));

@@ -169,6 +169,19 @@ TEST(XmlDocument, ReadsASeveralMegabyteDocumentWithinTheLimits) {
   EXPECT_EQ(doc.DocumentElement()->childCount(), 50000u);
 }
 
+TEST(XmlDocument, ManyAttributesOnOneElementAreCheckedForDuplicatesInLinearTime) {
+  std::string many = "<a";
+  for (int i = 0; i < 100000; ++i) many += " k" + std::to_string(i) + "=\"v\"";
+  XmlDocument doc;
+  auto ok = doc.Parse(many + "/>");
+  ASSERT_TRUE(ok) << ok.Describe();
+  EXPECT_EQ(doc.DocumentElement()->attributes().size(), 100000u);
+  EXPECT_EQ(doc.DocumentElement()->attributes()[99999].name, "k99999");
+  auto twice = doc.Parse(many + " k17=\"again\"/>");
+  EXPECT_FALSE(twice);
+  EXPECT_EQ(twice.message, "attribute [k17] appears twice");
+}
+
 TEST(XmlDocument, UndeclaredEntityStaysLiteralText) {
   XmlDocument doc;
   ASSERT_TRUE(doc.Parse("<r>&foo;</r>"));

@@ -48,7 +48,8 @@ ReturnResult RootSelector::BehaveResult(const ReturnResult&) {
     finishedWithoutValue_ = nullptr;
   }
   while (true) {
-    BComponentPtr node = current_->componentNext;
+    // The frame keeps the node alive while it runs.
+    BComponent* node = current_->componentNext.get();
     if (!node) {
       Rewind();
       break;
@@ -58,10 +59,11 @@ ReturnResult RootSelector::BehaveResult(const ReturnResult&) {
 
     if (nextRes_.IsDescend()) {
       if (nextRes_.componentNext.get() != finishedWithoutValue_) {
+        // The child is entered with the frame that chose it, whose value is none.
+        lastRes_ = ReturnResult(nullptr, current_->result);
         results_.push_back(std::move(*current_));
         marks_.push_back(currentMark_);
-        lastRes_ = results_.back();
-        current_ = nextRes_;
+        current_ = std::move(nextRes_);
         currentMark_ = actionsRun_;
         finishedWithoutValue_ = nullptr;
         continue;
@@ -70,14 +72,14 @@ ReturnResult RootSelector::BehaveResult(const ReturnResult&) {
     }
 
     if (nextRes_.isAction) ++actionsRun_;
-    finishedWithoutValue_ = nextRes_.result ? nullptr : node.get();
+    finishedWithoutValue_ = nextRes_.result ? nullptr : node;
     bool stop = nextRes_.isAction && !updateAllTree;
     const bool repeats = (current_->isUntilTrue && nextRes_.result == true) ||
                          (current_->isUntilFalse && nextRes_.result == false);
     if (updateAllTree && repeats) stop = true;
     if (repeats && actionsRun_ == currentMark_) stop = true;
 
-    lastRes_ = nextRes_;
+    lastRes_ = std::move(nextRes_);
     if (results_.empty()) {
       current_.reset();
     } else {
