@@ -497,7 +497,9 @@ struct PhysicsWorld::Impl {
       body.forceActivationState(rb.sleeping_ ? ISLAND_SLEEPING : ACTIVE_TAG);
       body.setDeactivationTime(0);
     }
+    // Both poses: a kinematic body would take the jump from its last pose for a move.
     body.setCenterOfMassTransform(Pose(pos + rot * b.com, rot));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
     body.updateInertiaTensor();
     body.setDamping(DampingFor(rb.drag, dt), DampingFor(rb.angularDrag, dt));
     body.setSleepingThresholds(0.05f, 0.05f);
@@ -688,6 +690,7 @@ struct PhysicsWorld::Impl {
           body.setWorldTransform(pose);  // Bullet derives the push velocity from the move
         } else {
           body.setCenterOfMassTransform(pose);
+          body.setInterpolationWorldTransform(pose);  // a teleport, not a move
           body.activate(true);
         }
         dyn.updateSingleAabb(&body);
