@@ -157,9 +157,11 @@ namespace {
 void* Addr(Object* o) { return static_cast<void*>(o); }
 const void* Addr(const Object* o) { return static_cast<const void*>(o); }
 
+// Walks the type chain directly: AllFields() builds a vector, and copying is
+// the hot path of Instantiate.
 void CopyFields(const Component& src, Component& dst) {
-  for (const FieldInfo* f : src.type().AllFields())
-    f->type->copy(f->address(Addr(&dst)), f->address(const_cast<void*>(Addr(&src))));
+  for (const TypeInfo* t = &src.type(); t; t = t->base)
+    for (const FieldInfo& f : t->fields) f.type->copy(f.address(Addr(&dst)), f.address(const_cast<void*>(Addr(&src))));
 }
 }  // namespace
 
@@ -218,7 +220,8 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
   };
   for (GameObject* g : st.created)
     for (auto& c : g->components_)
-      for (const FieldInfo* f : c->type().AllFields()) f->type->visitRefs(f->address(Addr(c.get())), remap);
+      for (const TypeInfo* t = &c->type(); t; t = t->base)
+        for (const FieldInfo& f : t->fields) f.type->visitRefs(f.address(Addr(c.get())), remap);
   // Place the copy before it wakes, so Awake sees its final pose.
   if (position) root->transform()->SetPosition(*position);
   if (rotation) root->transform()->SetRotation(*rotation);
