@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
+#include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
+#include "vantor/Game/LayersManager.h"
+#include "vantor/Game/Utils.h"
+
+using namespace engine;
+using Vantor::Game::LayersManager;
+using Vantor::Game::Car::DeployZombie::DeplayZombie;
+using Vantor::Game::Enemy::Zombie::ZombieEnemy;
+using Vantor::Game::Enemy::Zombie::ZombieSmall;
+using BulletType = Vantor::Game::UnitBase::BulletType;
+
+namespace {
+// A flat world, a stand-in car (a Player-tagged box with a Car component
+// whose run does not move it) and zombie templates built in code.
+struct ZombieScene : ::testing::Test {
+  void SetUp() override {
+    Vantor::Game::Utils::SeedForRun(7);
+    ZombieEnemy::countHitForCoin = 3;
+    carObj = w.CreateUnderConstruction("car");
+    carObj->SetTag("Player");
+    carObj->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
+    carObj->transform()->SetPosition(Vec3(0, 0.5f, -30));
+    carObj->AddComponent<BoxCollider>()->size = Vec3(1.6f, 1, 3);
+    car = carObj->AddComponent<Vantor::Game::Car::Car>();
+    w.FinishConstruction(carObj);
+    w.Frame(0.02f);
+    car->SetEnabled(false);
+
+    doll = w.CreateTemplate("doll");
+    GameObject* pelvis = w.CreateTemplate("Bip01 Pelvis", doll->transform());
+    pelvis->AddComponent<SphereCollider>()->radius = 0.2f;
+    pelvis->AddComponent<Rigidbody>()->useGravity = false;
+    coin = w.CreateTemplate("coin");
+    coin->AddComponent<SphereCollider>()->radius = 0.1f;
+    coin->AddComponent<Rigidbody>()->useGravity = false;
+
+    zombie = w.CreateTemplate("zombie");
+    zombie->SetLayer(LayersManager::LAYER_INDEX_ENEMY);
+    auto* cap = zombie->AddComponent<CapsuleCollider>();
+    cap->radius = 0.3f;
+    cap->height = 1.8f;
+    cap->center = Vec3(0, 0.9f, 0);
+    w.CreateTemplate("sprite", zombie->transform())->AddComponent<Animation>();
+    auto* zs = zombie->AddComponent<ZombieSmall>();
+    zs->dieDoll = doll;
+    zs->exploDoll = doll;
+    zs->cutDoll = doll;
+    zs->fireDoll = doll;
+    zs->_msgHitCount = &hitMsg;
+    zs->throwedCoin.coin = coin;
+  }
+  ZombieSmall* Spawn(const Vec3& at) {
+    return w.Instantiate(*zombie, at, Math::Identity)->GetComponent<ZombieSmall>();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) w.Frame(0.02f);
+  }
+  void MoveCar(const Vec3& p) { carObj->transform()->SetPosition(p); }
+  int CountNamed(const std::string& name) {
+    int n = 0;
+    for (GameObject* g : w.AllGameObjects())
+      if (g->name() == name && !g->transform()->parent()) ++n;
+    return n;
+  }
+
+  World w;
+  LogCapture quiet;
+  GameObject* carObj = nullptr;
+  Vantor::Game::Car::Car* car = nullptr;
+  GameObject *doll = nullptr, *coin = nullptr, *zombie = nullptr;
+  MsgEvtSend hitMsg;
+};
+}  // namespace
+
+TEST_F(ZombieScene, BulletHitLaunchesThePelvisAlongTheShot) {
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  Frames(3);
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
+  Frames(2);  // StIdle sees the hit and hands over; StGunHit's first step makes the doll
+  GameObject* d = nullptr;
+  for (GameObject* g : w.AllGameObjects())
+    if (g->name() == "doll") d = g;
+  ASSERT_NE(d, nullptr);
+  Vec3 v = d->transform()->Find("Bip01 Pelvis")->gameObject()->GetComponent<Rigidbody>()->Velocity();
+  EXPECT_GE(v.x, 25.f * 0.98f - 1e-3f);
+  EXPECT_LE(v.x, 25.f * 1.2f + 1e-3f);
+  EXPECT_NEAR(v.y, 15.f, 1e-3f);
+  EXPECT_NEAR(v.z, 0.f, 1e-3f);
+  EXPECT_EQ(z->Direction(), Vec3(-1, 0, 0));  // turned to face the shot
+}
+
+TEST_F(ZombieScene, CarContactBeatsAPendingHitAndDeathIsReportedTwoFramesLater) {
+  int reported = 0;
+  GameObject* hud = w.CreateUnderConstruction("hud");
+  auto* ans = hud->AddComponent<MsgEvtAnswer>();
+  ans->_sender = &hitMsg;
+  ans->onMsgEventInt.AddListener([&](int v) { reported += v; });
+  w.FinishConstruction(hud);
+  Ref<ZombieSmall> z = Spawn(Vec3(0, 0, 0));
+  Frames(3);
+  MoveCar(Vec3(0, 0.5f, 1.6f));  // touching
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::laser);
+  Frames(2);
+  EXPECT_EQ(CountNamed("doll"), 1);  // StHitMe's doll: the laser would leave none
+  Frames(1);
+  EXPECT_TRUE(z);  // two more frames after the doll's
+  Frames(1);
+  EXPECT_FALSE(z);
+  EXPECT_EQ(reported, 1);
+}
+
+TEST_F(ZombieScene, LaserLeavesNoDollAndDoesNotCountTowardsACoin) {
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  Frames(3);
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::laser);
+  Frames(4);
+  EXPECT_EQ(CountNamed("doll"), 0);
+  EXPECT_EQ(ZombieEnemy::countHitForCoin, 3);
+}
+
+TEST_F(ZombieScene, ThirdKillThrowsTheCoinAfterItsWait) {
+  for (int i = 0; i < 3; ++i) {
+    ZombieSmall* z = Spawn(Vec3(static_cast<float>(i) * 5.f, 0, 0));
+    Frames(3);
+    z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::explo);  // wait 0.5 s
+    Frames(40);
+  }
+  EXPECT_GE(ZombieEnemy::countHitForCoin, 4);
+  EXPECT_LE(ZombieEnemy::countHitForCoin, 6);
+  EXPECT_EQ(CountNamed("coin"), 1);
+  Frames(110);
+  EXPECT_EQ(CountNamed("coin"), 0);  // gone after 2 s
+}
+
+TEST_F(ZombieScene, QuickKillsThrowOneCoin) {
+  std::vector<ZombieSmall*> zs;
+  for (int i = 0; i < 4; ++i) zs.push_back(Spawn(Vec3(static_cast<float>(i) * 5.f, 0, 0)));
+  Frames(3);
+  for (auto* z : zs) z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::fire);
+  Frames(40);
+  EXPECT_EQ(CountNamed("coin"), 1);
+}
+
+TEST_F(ZombieScene, WalksAtANearCarAndGivesUpAfterTwoSecondsOutOfSight) {
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  z->eyeRadius = 8;
+  MoveCar(Vec3(0, 0.5f, 6));
+  Frames(5);
+  ASSERT_TRUE(*z->states == Vantor::State::StateMethod(z, &ZombieSmall::StGotoTheCar));
+  EXPECT_GT(z->currentSpeed, 0.f);
+  EXPECT_GT(z->Direction().z, 0.99f);
+  MoveCar(Vec3(0, 0.5f, 60));  // out of sight for 1.9 s, then back
+  Frames(95);
+  EXPECT_TRUE(*z->states == Vantor::State::StateMethod(z, &ZombieSmall::StGotoTheCar));
+  MoveCar(z->transform()->position() + Vec3(0, 0.5f, 6));
+  Frames(2);
+  MoveCar(Vec3(0, 0.5f, 80));
+  Frames(102);
+  EXPECT_TRUE(*z->states == Vantor::State::StateMethod(z, &ZombieSmall::StIdle));
+  EXPECT_FLOAT_EQ(z->currentSpeed, 0.f);
+}
+
+TEST_F(ZombieScene, AnObstacleAheadStopsTheWalk) {
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  z->eyeRadius = 20;
+  GameObject* wall = w.CreateUnderConstruction("wall");
+  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
+  wall->transform()->SetPosition(Vec3(0, 1, 0.7f));
+  wall->AddComponent<BoxCollider>()->size = Vec3(4, 2, 0.2f);
+  w.FinishConstruction(wall);
+  MoveCar(Vec3(0, 0.5f, 10));
+  Frames(10);
+  EXPECT_TRUE(*z->states == Vantor::State::StateMethod(z, &ZombieSmall::StIdle));
+  EXPECT_FLOAT_EQ(z->currentSpeed, 0.f);
+}
+
+TEST_F(ZombieScene, DeployerWaitsThenKeepsAtMostItsMaximumAndSkipsForbiddenSpots) {
+  GameObject* area = w.CreateUnderConstruction("no zombies");
+  area->SetLayer(LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA);
+  area->transform()->SetPosition(Vec3(50, 0, 50));
+  auto* box = area->AddComponent<BoxCollider>();
+  box->size = Vec3(40, 2, 20);  // covers the half of the ring with z > 40
+  box->isTrigger = true;
+  w.FinishConstruction(area);
+  GameObject* d = w.CreateUnderConstruction("deployer");
+  d->transform()->SetPosition(Vec3(50, 0, 40));
+  auto* dep = d->AddComponent<DeplayZombie>();
+  dep->zombies = {zombie->GetComponent<ZombieEnemy>()};
+  dep->maxZombiesPut = 6;
+  w.FinishConstruction(d);
+  Frames(149);  // 2.98 s
+  EXPECT_EQ(dep->liveCount(), 0u);
+  Frames(3);
+  EXPECT_GT(dep->liveCount(), 0u);
+  Frames(200);
+  EXPECT_EQ(dep->liveCount(), 6u);
+  for (auto& z : dep->zombiesPut) {
+    EXPECT_LT(z->transform()->position().z, 40.f + 1e-3f);
+    float r = Math::Distance(z->transform()->position(), Vec3(50, 0, 40));
+    EXPECT_GE(r, 5.f - 1e-3f);
+    EXPECT_LE(r, 10.f + 1e-3f);
+  }
+  // A death frees a place, refilled within a few top-up attempts.
+  dep->zombiesPut.front()->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::laser);
+  Frames(4);
+  EXPECT_EQ(dep->liveCount(), 5u);
+  Frames(60);
+  EXPECT_EQ(dep->liveCount(), 6u);
+}
+
+TEST_F(ZombieScene, DirectionStaysOnTheGroundAndNoCarMeansNoContact) {
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  z->SetDirection(Vec3(1, 5, 0));
+  EXPECT_EQ(z->Direction(), Vec3(1, 0, 0));
+  w.DestroyImmediate(carObj);
+  EXPECT_EQ(z->Guy(), nullptr);
+  EXPECT_FALSE(z->IsNearCar());
+  EXPECT_FALSE(z->IsHitMe());
+}

@@ -1,0 +1,106 @@
+#include "vantor/Game/Enemy/Zombie/ZombieEnemy.h"
+
+#include "engine/core/Register.h"
+#include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/LayersManager.h"
+#include "vantor/Game/Utils.h"
+
+namespace Vantor::Game::Enemy::Zombie {
+
+engine::Ref<engine::GameObject> ZombieEnemy::rootContainer;
+int ZombieEnemy::countHitForCoin = 3;
+
+void ZombieEnemy::Awake() {
+  UnitBase::Awake();
+  if (!rootContainer) rootContainer = world()->CreateGameObject("enemy root container");
+  transform()->SetParent(rootContainer->transform());
+  colli = GetComponent<engine::CapsuleCollider>();
+}
+
+void ZombieEnemy::Update() {
+  if (states) states->Update();
+}
+
+void ZombieEnemy::FixedUpdate() {
+  if (currentSpeed == 0) return;
+  transform()->Translate(Direction() * currentSpeed * time().deltaTime, engine::Space::Self);
+}
+
+Car::Car* ZombieEnemy::Guy() {
+  if (!_guy)
+    if (engine::GameObject* player = world()->FindWithTag("Player")) _guy = player->GetComponent<Car::Car>();
+  return _guy.get();
+}
+
+bool ZombieEnemy::IsNearCar() {
+  Car::Car* car = Guy();
+  if (!car || car->IsDie()) return false;
+  return engine::Math::Distance(car->transform()->position(), transform()->position()) < eyeRadius;
+}
+
+bool ZombieEnemy::IsHitMe() {
+  Car::Car* car = Guy();
+  if (!car || car->IsDie()) return false;
+  auto* first = GetComponent<engine::Collider>();
+  auto* capsule = dynamic_cast<engine::CapsuleCollider*>(first);
+  if (!capsule) return false;
+  engine::Vec3 p = transform()->position();
+  return world()->System<engine::PhysicsWorld>().CheckCapsule(p, p + engine::Vec3(0, capsule->height, 0),
+                                                              capsule->radius, LayersManager::LAYER_MASK_PLAYER);
+}
+
+bool ZombieEnemy::isObstacle() const {
+  if (!colli) return false;
+  float c = colli->center.y;
+  engine::Vec3 from = transform()->position() + engine::Vec3(0, c - 0.1f * c, 0);
+  int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
+             LayersManager::LAYER_MASK_NO_WALK;
+  return world()->System<engine::PhysicsWorld>().Raycast(from, Direction(), 2.2f * colli->radius, mask);
+}
+
+engine::Quat ZombieEnemy::MakeRandomRotation() {
+  float angle = Utils::RandomRange(-180.f, 180.f);
+  engine::Quat q = engine::Math::AngleAxis(angle, engine::Math::Up);
+  SetDirection(q * engine::Math::Forward);
+  return q;
+}
+
+engine::Co ZombieEnemy::CalculateCountHitCoin(ThrowedCoin coin, engine::Ref<engine::Transform> body, float waitTime) {
+  --countHitForCoin;
+  co_await engine::Seconds(waitTime);
+  if (countHitForCoin > 0) co_return;
+  countHitForCoin = Utils::RandomRange(THROW_COIN_COUNT_MIN, THROW_COIN_COUNT_MAX);
+  if (!coin.coin || !body) co_return;
+  engine::World* w = body->world();
+  engine::GameObject* c = w->Instantiate(*coin.coin, body->position() + engine::Vec3(0, 1, 0), engine::Math::Identity);
+  if (auto* rb = c->GetComponent<engine::Rigidbody>()) {
+    rb->AddForce(engine::Vec3(0, Utils::RandomRange(coin.forceUp * 10.f, coin.forceUp * 15.f), 0),
+                 engine::ForceMode::VelocityChange);
+    rb->AddTorque(engine::Vec3(0, Utils::RandomRange(coin.forceRot * 3.f, coin.forceRot * 10.f), 0),
+                  engine::ForceMode::VelocityChange);
+  }
+  w->Destroy(c, static_cast<float>(THROW_COIN_LIVE_TIME));
+}
+
+namespace {
+const auto kRegCoin = engine::Register<ZombieEnemy::ThrowedCoin>("ThrowedCoin")
+                          .Field("coin", &ZombieEnemy::ThrowedCoin::coin)
+                          .Field("forceUp", &ZombieEnemy::ThrowedCoin::forceUp)
+                          .Field("forceRot", &ZombieEnemy::ThrowedCoin::forceRot);
+const auto kReg = engine::Register<ZombieEnemy, UnitBase>("ZombieEnemy")
+                      .Field("eyeRadius", &ZombieEnemy::eyeRadius)
+                      .Field("moveSpeed", &ZombieEnemy::moveSpeed)
+                      .Field("hitCountValue", &ZombieEnemy::hitCountValue)
+                      .Field("animSpeedIdle", &ZombieEnemy::animSpeedIdle)
+                      .Field("animSpeedWalk", &ZombieEnemy::animSpeedWalk)
+                      .Field("throwedCoin", &ZombieEnemy::throwedCoin)
+                      .Property("IsNearCar", &ZombieEnemy::IsNearCar)
+                      .Property("IsHitMe", &ZombieEnemy::IsHitMe)
+                      .Property("isObstacle", &ZombieEnemy::isObstacle);
+}  // namespace
+
+}  // namespace Vantor::Game::Enemy::Zombie

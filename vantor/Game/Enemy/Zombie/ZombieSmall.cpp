@@ -1,0 +1,229 @@
+#include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
+
+#include "engine/core/Register.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Utils.h"
+
+namespace Vantor::Game::Enemy::Zombie {
+
+void ZombieSmall::Awake() {
+  ZombieEnemy::Awake();
+  sprite = transform()->Find("sprite");
+  if (sprite) {
+    sprite->SetLocalRotation(engine::Math::Identity);
+    anims = sprite->gameObject()->GetComponent<engine::Animation>();
+  }
+}
+
+void ZombieSmall::OnEnable() {
+  states = std::make_unique<State::States>(St(&ZombieSmall::StCreate));
+  currentSpeed = 0;
+}
+
+void ZombieSmall::OnHit(const engine::Vec3& direction, float force, int power, BulletType type) {
+  msgGunHit.emplace(direction, force, power, type);
+}
+
+engine::Quat ZombieSmall::MakeRandomRotation() {
+  engine::Quat q = ZombieEnemy::MakeRandomRotation();
+  if (sprite) sprite->SetLocalRotation(q);
+  return q;
+}
+
+void ZombieSmall::LookToCar() {
+  Car::Car* car = Guy();
+  if (!car) return;
+  engine::Vec3 c = car->transform()->position();
+  c.y = 0;
+  SetDirection(c - transform()->position());
+  if (sprite) sprite->LookAt(c);
+}
+
+float ZombieSmall::angleToCar() {
+  Car::Car* car = Guy();
+  if (!car || !sprite) return 0;
+  engine::Vec3 t = car->transform()->position() - transform()->position();
+  t.y = 0;
+  t = engine::Math::Normalized(t);
+  return engine::Math::Angle(Direction(), t) * engine::Math::Dot(t, sprite->right());
+}
+
+void ZombieSmall::CrossFade(engine::AnimationState* s, float seconds) {
+  if (anims && s) anims->CrossFade(s->name(), seconds);
+}
+
+engine::GameObject* ZombieSmall::SpawnDoll(const engine::Ref<engine::GameObject>& tmpl, bool pelvisBody,
+                                           float waitFactor) {
+  if (!tmpl) return nullptr;
+  engine::Vec3 pos = transform()->position();
+  pos.y = 0;
+  engine::Quat rot = sprite ? sprite->rotation() : engine::Math::Identity;
+  engine::GameObject* doll = world()->Instantiate(*tmpl, pos, rot);
+  world()->Destroy(doll, dollLiveTime);
+  engine::Transform* body = pelvisBody ? doll->transform()->Find("Bip01 Pelvis") : doll->transform();
+  if (engine::GameObject* player = world()->FindWithTag("Player"))
+    if (auto* car = player->GetComponent<Car::Car>())
+      car->StartCoroutine(CalculateCountHitCoin(throwedCoin, body, dollLiveTime * waitFactor));
+  return doll;
+}
+
+void ZombieSmall::ShowDieDoll(const engine::Vec3& hitDir, float hitPower) {
+  if (!dieDoll) return;
+  engine::Vec3 up = engine::Math::Up * (hitPower * 0.6f);
+  float a = engine::Math::Angle(-Direction(), engine::Vec3(hitDir.x, 0, hitDir.z));
+  float power = hitPower;
+  if (a >= 95)
+    power *= 0.05f;
+  else if (a >= 65)
+    power *= 0.2f;
+  else if (a >= 30)
+    power *= 0.4f;
+  engine::Vec3 v = -Direction() * (power * Utils::RandomRange(0.98f, 1.2f));
+  engine::GameObject* doll = SpawnDoll(dieDoll, true, 0.2f);
+  if (engine::Transform* pelvis = doll->transform()->Find("Bip01 Pelvis"))
+    if (auto* rb = pelvis->gameObject()->GetComponent<engine::Rigidbody>()) rb->SetVelocity(v + up);
+}
+
+void ZombieSmall::ShowExploDoll() { SpawnDoll(exploDoll, false, 0.1f); }
+void ZombieSmall::ShowCutDoll() { SpawnDoll(cutDoll, false, 0.1f); }
+void ZombieSmall::ShowFireDoll() { SpawnDoll(fireDoll, false, 0.1f); }
+
+void ZombieSmall::ReportDeath() {
+  if (engine::GameObject* spawner = whoCallToLive_.get()) {
+    spawner->SendMessage("OnZombieHasDeath", engine::Variant(static_cast<engine::Object*>(this)));
+    whoCallToLive_ = nullptr;
+  }
+  if (_msgHitCount) _msgHitCount->Raise(hitCountValue);
+  world()->Destroy(gameObject());
+}
+
+// --- state routines -------------------------------------------------------------
+
+engine::BoolRoutine ZombieSmall::StCreate() {
+  if (anims)
+    for (engine::AnimationState& s : *anims) {
+      if (s.name().find(ANIMATION_IDLE) != std::string::npos) {
+        _idle = &s;
+        s.SetBlendMode(engine::AnimationBlendMode::Blend);
+        s.SetSpeed(animSpeedIdle);
+        s.SetWeight(0.5f);
+      } else if (s.name().find(ANIMATION_MOVE) != std::string::npos) {
+        _walk = &s;
+        s.SetBlendMode(engine::AnimationBlendMode::Blend);
+        s.SetSpeed(animSpeedWalk);
+        s.SetWeight(0.5f);
+      }
+    }
+  co_yield true;
+  Go(&ZombieSmall::StIdle);
+}
+
+engine::BoolRoutine ZombieSmall::StIdle() {
+  currentSpeed = 0;
+  CrossFade(_idle, 0.5f);
+  for (;;) {
+    if (IsHitMe()) {
+      Go(&ZombieSmall::StHitMe);
+      co_return;
+    }
+    if (msgGunHit) {
+      Go(&ZombieSmall::StGunHit);
+      co_return;
+    }
+    if (!IsNearCar() || isObstacle()) {
+      LookToCar();
+      currentSpeed = 0;
+      co_yield true;
+      continue;
+    }
+    Go(&ZombieSmall::StGotoTheCar);
+    co_return;
+  }
+}
+
+engine::BoolRoutine ZombieSmall::StGotoTheCar() {
+  float r = Utils::RandomRange(0.75f, 1.25f);
+  currentSpeed = r * moveSpeed;
+  if (_walk) _walk->SetSpeed(r * animSpeedWalk);
+  CrossFade(_walk, 0.5f);
+  float lostSight = 2;
+  for (;;) {
+    if (IsHitMe()) {
+      Go(&ZombieSmall::StHitMe);
+      co_return;
+    }
+    if (msgGunHit) {
+      Go(&ZombieSmall::StGunHit);
+      co_return;
+    }
+    Car::Car* car = Guy();
+    if (!car || car->IsDie() || isObstacle()) {
+      Go(&ZombieSmall::StIdle);
+      co_return;
+    }
+    if (IsNearCar()) {
+      lostSight = 2;
+    } else {
+      lostSight -= time().deltaTime;
+      if (lostSight <= 0) {
+        Go(&ZombieSmall::StIdle);
+        co_return;
+      }
+    }
+    LookToCar();
+    co_yield true;
+  }
+}
+
+engine::BoolRoutine ZombieSmall::StHitMe() {
+  currentSpeed = 0;
+  if (Car::Car* car = Guy()) {
+    car->OnZombieHit();
+    float speed = 0;
+    if (auto* rb = car->GetComponent<engine::Rigidbody>()) speed = engine::Math::Magnitude(rb->Velocity());
+    ShowDieDoll(car->transform()->forward(), speed * FORCE_HIT_NORMAL_VAL_CAR);
+  }
+  co_yield true;
+  Go(&ZombieSmall::StDie);
+}
+
+engine::BoolRoutine ZombieSmall::StGunHit() {
+  currentSpeed = 0;
+  if (msgGunHit) {
+    GunHit hit = *msgGunHit;
+    SetDirection(-hit.direction);
+    switch (hit.type) {
+      case BulletType::normal: ShowDieDoll(hit.direction, hit.force * FORCE_HIT_NORMAL_VAL_CANNON); break;
+      case BulletType::explo: ShowExploDoll(); break;
+      case BulletType::fire: ShowFireDoll(); break;
+      case BulletType::knife: ShowCutDoll(); break;
+      case BulletType::laser: break;
+    }
+    msgGunHit.reset();
+  }
+  co_yield true;
+  Go(&ZombieSmall::StDie);
+}
+
+engine::BoolRoutine ZombieSmall::StDie() {
+  ReportDeath();
+  for (;;) co_yield true;
+}
+
+namespace {
+const auto kReg = engine::Register<ZombieSmall, ZombieEnemy>("ZombieSmall")
+                      .Field("dieDoll", &ZombieSmall::dieDoll)
+                      .Field("exploDoll", &ZombieSmall::exploDoll)
+                      .Field("cutDoll", &ZombieSmall::cutDoll)
+                      .Field("fireDoll", &ZombieSmall::fireDoll)
+                      .Field("dollLiveTime", &ZombieSmall::dollLiveTime)
+                      .Field("_msgHitCount", &ZombieSmall::_msgHitCount)
+                      .Method("LookToCar", &ZombieSmall::LookToCar)
+                      .Method("StIdle", &ZombieSmall::StIdle)
+                      .Method("StGotoTheCar", &ZombieSmall::StGotoTheCar)
+                      .Property("hasPendingHit", &ZombieSmall::hasPendingHit);
+}  // namespace
+
+}  // namespace Vantor::Game::Enemy::Zombie

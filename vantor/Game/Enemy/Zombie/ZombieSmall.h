@@ -1,0 +1,68 @@
+#pragma once
+#include <optional>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "vantor/Game/Enemy/Zombie/ZombieEnemy.h"
+#include "vantor/MsgEvtSend.h"
+
+namespace Vantor::Game::Enemy::Zombie {
+
+/// The ordinary zombie: stands and stares at the car, walks at it when it
+/// comes within sight, and dies into a rag doll chosen by the kind of hit the
+/// moment the car runs into it or a weapon hits it.
+class ZombieSmall : public ZombieEnemy {
+ public:
+  static constexpr const char* ANIMATION_IDLE = "idle";
+  static constexpr const char* ANIMATION_MOVE = "walk";
+
+  void Awake() override;
+  void OnEnable() override;
+
+  using UnitBase::OnHit;
+  void OnHit(const engine::Vec3& direction, float force, int power, BulletType type) override;
+  engine::Quat MakeRandomRotation() override;
+  void LookToCar();
+  /// Signed angle to the car: positive when it lies to the sprite's right.
+  float angleToCar();
+
+  void ShowDieDoll(const engine::Vec3& hitDir, float hitPower);
+  void ShowExploDoll();
+  void ShowCutDoll();
+  void ShowFireDoll();
+
+  virtual engine::BoolRoutine StCreate();
+  virtual engine::BoolRoutine StIdle();
+  virtual engine::BoolRoutine StGotoTheCar();
+  virtual engine::BoolRoutine StHitMe();
+  virtual engine::BoolRoutine StGunHit();
+  virtual engine::BoolRoutine StDie();
+
+  bool hasPendingHit() const { return msgGunHit.has_value(); }
+
+  engine::Ref<engine::GameObject> dieDoll;
+  engine::Ref<engine::GameObject> exploDoll;
+  engine::Ref<engine::GameObject> cutDoll;
+  engine::Ref<engine::GameObject> fireDoll;
+  float dollLiveTime = 5;
+  engine::Ref<MsgEvtSend> _msgHitCount;
+
+  engine::Ref<engine::Transform> sprite;
+  engine::Ref<engine::Animation> anims;
+  std::optional<GunHit> msgGunHit;
+  engine::AnimationState* _idle = nullptr;
+  engine::AnimationState* _walk = nullptr;
+
+ protected:
+  State::StateMethod St(engine::BoolRoutine (ZombieSmall::*m)()) { return State::StateMethod(this, m); }
+  void Go(engine::BoolRoutine (ZombieSmall::*m)()) { states->SetState(St(m)); }
+  /// Creates a doll at the zombie's foot with the sprite's turn, schedules
+  /// its end and counts the kill towards the next coin. Nullptr without template.
+  engine::GameObject* SpawnDoll(const engine::Ref<engine::GameObject>& tmpl, bool pelvisBody, float waitFactor);
+  void CrossFade(engine::AnimationState* s, float seconds);
+  /// The death report: spawner, hit counter, and the zombie goes.
+  void ReportDeath();
+};
+
+}  // namespace Vantor::Game::Enemy::Zombie
