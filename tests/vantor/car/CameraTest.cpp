@@ -5,13 +5,21 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "vantor/Game/MyCamera/CameraCar.h"
 #include "vantor/Game/MyCamera/CameraMove.h"
 #include "vantor/Game/MyCamera/CameraShake.h"
 #include "vantor/Game/MyCamera/CameraSound.h"
+#include "vantor/Game/MyCamera/LightShadow.h"
+#include "vantor/Game/Preferences/PrefDatasView.h"
 
 using namespace engine;
 using Vantor::Game::MyCamera::CameraMove;
 using Vantor::Game::MyCamera::CameraShake;
+using Vantor::Game::MyCamera::LightShadow;
 
 namespace {
 void ExpectNear(const Vec3& a, const Vec3& b) {
@@ -87,3 +95,87 @@ TEST(CameraSound, SetsTheListenerToFullVolume) {
   w.Frame(0.02f);
   EXPECT_FLOAT_EQ(AudioListener::volume(w), 1.0f);
 }
+
+namespace {
+
+class ChaseCamera : public ::testing::Test {
+ protected:
+  ChaseCamera() {
+    carObj = w.CreateGameObject("car");
+    body = carObj->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    GameObject* camObj = w.CreateUnderConstruction("camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform()->SetPosition(Vec3(3, 4, -2));
+    camera = camObj->AddComponent<Camera>();
+    chase = camObj->AddComponent<CameraCar>();
+    chase->car = carObj->transform();
+    chase->camTransform = camObj->transform();
+    chase->cameraMain = camera;
+    w.FinishConstruction(camObj);
+  }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
+      body->SetVelocity(velocity);
+      carObj->transform()->SetPosition(Vec3(0));  // hold the car in place, keep its velocity
+      w.Frame(0.02f);
+    }
+  }
+  /// The camera relative to the car (the car moves a little within each frame).
+  Vec3 CameraPos() const { return chase->camTransform->position() - carObj->transform()->position(); }
+
+  World w;
+  GameObject* carObj;
+  Rigidbody* body;
+  Camera* camera;
+  CameraCar* chase;
+  Vec3 velocity{0};
+};
+
+TEST_F(ChaseCamera, SettlesBehindAndAboveTheCarLookingAtIt) {
+  Run(8);
+  ExpectNear(CameraPos(), Vec3(0, 1.4f, -6.4f));
+  Vec3 toCar = Math::Normalized(-CameraPos());
+  EXPECT_GT(Math::Dot(chase->camTransform->forward(), toCar), 0.9999f);
+  EXPECT_FLOAT_EQ(camera->fieldOfView(), 60);
+}
+
+TEST_F(ChaseCamera, FieldOfViewWidensWithSpeed) {
+  velocity = Vec3(0, 0, 20);
+  Run(0.1f);
+  EXPECT_FLOAT_EQ(camera->fieldOfView(), 70);
+}
+
+TEST_F(ChaseCamera, TurnsAboutWhileTheCarReversesUnlessRotateIsOff) {
+  velocity = Vec3(0, 0, -2);
+  Run(8);
+  ExpectNear(CameraPos(), Vec3(0, 1.4f, 6.4f));
+  chase->rotate = false;
+  Run(8);
+  ExpectNear(CameraPos(), Vec3(0, 1.4f, -6.4f));
+  // Slower than 0.5 backwards is not reversing.
+  chase->rotate = true;
+  velocity = Vec3(0, 0, -0.4f);
+  Run(8);
+  ExpectNear(CameraPos(), Vec3(0, 1.4f, -6.4f));
+}
+
+TEST(LightShadowSwitch, FollowsTheViewRecord) {
+  PlayerPrefs::UseMemory();
+  PlayerPrefs::DeleteAll();
+  for (bool on : {true, false}) {
+    Vantor::Game::Preferences::PrefDatasView stored;
+    stored.SetIsShadowLight(on);
+    Vantor::Game::Preferences::PrefDatasView view;  // reads the stored value on first use
+    World w;
+    GameObject* go = w.CreateUnderConstruction("light");
+    auto* light = go->AddComponent<Light>();
+    light->SetShadows(on ? LightShadows::None : LightShadows::Soft);
+    go->AddComponent<LightShadow>()->_prefView = &view;
+    w.FinishConstruction(go);
+    w.Frame(0.02f);
+    EXPECT_EQ(light->shadows(), on ? LightShadows::Hard : LightShadows::None);
+  }
+}
+
+}  // namespace

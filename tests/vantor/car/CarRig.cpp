@@ -3,6 +3,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/ColliderHit.h"
 #include "vantor/Game/Car/FallOutUnder.h"
@@ -35,7 +36,8 @@ BoxCollider* Box(GameObject* go, const Vec3& size, bool trigger) {
 }
 }  // namespace
 
-CarRig::CarRig(World& world, Vec3 position, bool withGround) : w(world) {
+CarRig::CarRig(World& world, Vec3 position, bool withGround, const std::vector<std::string>& emitters)
+    : w(world) {
   if (withGround) {
     ground = w.CreateGameObject("ground");
     ground->transform()->SetPosition(Vec3(0, -0.5f, 0));
@@ -46,6 +48,7 @@ CarRig::CarRig(World& world, Vec3 position, bool withGround) : w(world) {
   root->SetTag("Player");
   body = root->AddComponent<Rigidbody>();
   body->mass = 1000;
+  body->drag = 0.2f;
   car = root->AddComponent<Car>();
   car->centerOfMass = Vec3(0, -0.2f, 0);
   car->maxTorque = 4;
@@ -88,8 +91,10 @@ CarRig::CarRig(World& world, Vec3 position, bool withGround) : w(world) {
   Make(w, "car", root, Vec3(0), 9);
   Make(w, "knifes", root, Vec3(0), 9);
   GameObject* fall = Make(w, "FallOutUnder", root, Vec3(0), 9);
-  Make(w, "side left", fall, Vec3(-0.9f, 0, -1.3f), 9);
-  Make(w, "side right", fall, Vec3(0.9f, 0, -1.3f), 9);
+  for (GameObject* side : {Make(w, "side left", fall, Vec3(-0.9f, 0, -1.3f), 9),
+                           Make(w, "side right", fall, Vec3(0.9f, 0, -1.3f), 9)})
+    for (const std::string& e : emitters)
+      Make(w, e.c_str(), side, Vec3(0), 9)->AddComponent<ParticleSystem>();
   fall->AddComponent<FallOutUnder>();
 
   Listen(hitSave, "hitSave");

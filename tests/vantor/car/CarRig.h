@@ -30,8 +30,9 @@ struct MessageLog {
 };
 
 struct CarRig {
+  /// `emitters`: particle emitters by name under each of the car's sides.
   explicit CarRig(engine::World& world, engine::Vec3 position = engine::Vec3(0, 0.7f, 0),
-                  bool withGround = true);
+                  bool withGround = true, const std::vector<std::string>& emitters = {});
 
   engine::World& w;
   engine::GameObject* root = nullptr;

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "CarRig.h"
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/ShowHide.h"
+#include "vantor/Game/Car/SoundEngine.h"
 #include "vantor/Game/Car/SoundsHit.h"
 #include "vantor/Game/Preferences/PrefDatasOptions.h"
 #include "vantor/Game/Preferences/PrefDatasSGuns.h"
@@ -105,6 +112,69 @@ TEST_F(CarParts, ShowHideShowsTheCoverWithoutGunsAndTheBoughtAmmoBoxes) {
     EXPECT_EQ(medium->activeSelf(), c.buyItem && c.item == PrefDatasSItems::Product::MediumAmmo) << what;
     EXPECT_EQ(large->activeSelf(), c.buyItem && c.item == PrefDatasSItems::Product::LargeAmmoBox) << what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using Vantor::Game::Car::SoundEngine;
+
+// Engine sound on the car's body, read after the frame.
+TEST_F(CarParts, SoundEngineClimbsThroughItsSpeedRanges) {
+  cartest::CarRig rig(w, Vec3(0, 5, 0), false);
+  rig.body->useGravity = false;
+  rig.body->drag = 0;        // speeds set in the test hold through the frame
+  PrefDatasOptions options;  // sound volume 0.5
+  GameObject* go = w.CreateUnderConstruction("engine sound", rig.root->transform());
+  AudioClip loop("engine", 2);
+  auto* source = go->AddComponent<AudioSource>();
+  source->SetClip(&loop);
+  source->SetLoop(true);
+  auto* se = go->AddComponent<SoundEngine>();
+  se->audioSource = source;
+  se->pinchRange = {0.8f, 1.6f};
+  se->volumeMinScale = 0.5f;
+  se->rBody = rig.body;
+  se->rangeSpeeds = {{0, 40}, {40, 80}};
+  se->prefOptions = &options;
+  se->car = rig.car;
+  w.FinishConstruction(go);
+  rig.body->SetVelocity(Vec3(0));
+  w.Frame(0.02f);
+  EXPECT_TRUE(source->isPlaying());
+
+  auto at = [&](float kmh) {
+    // The float whose km/h reading is exactly kmh, so that range ends are hit exactly.
+    float v = kmh / 3.6f;
+    rig.body->SetVelocity(Vec3(0, 0, v));
+    for (int i = 0; i < 8 && se->CurrentSpeed() != kmh; ++i) {
+      v = std::nextafter(v, se->CurrentSpeed() < kmh ? 1e9f : 0.f);
+      rig.body->SetVelocity(Vec3(0, 0, v));
+    }
+    w.Frame(0.02f);
+    rig.body->SetVelocity(Vec3(0, 0, v));
+    w.Frame(0.02f);
+  };
+  struct Case {
+    float kmh, pitch, volume;
+  };
+  const Case cases[] = {
+      {0, 0.8f, 0.25f},    // bottom of the first range
+      {20, 1.2f, 0.375f},  // halfway up the first range
+      {40, 1.6f, 0.5f},    // its top: the first matching range wins
+      {60, 1.4f, 0.475f},  // halfway up the second, from a higher floor
+      {90, 1.6f, 0.5f},    // no range: full pitch and volume
+  };
+  for (const Case& c : cases) {
+    at(c.kmh);
+    ASSERT_EQ(se->CurrentSpeed(), c.kmh);
+    EXPECT_NEAR(source->pitch(), c.pitch, 1e-4f) << c.kmh;
+    EXPECT_NEAR(source->volume(), c.volume, 1e-4f) << c.kmh;
+  }
+  rig.car->OnTriggerKill();
+  w.Frame(0.02f);
+  EXPECT_EQ(source->volume(), 0);
 }
 
 }  // namespace

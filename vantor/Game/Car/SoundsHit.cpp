@@ -26,9 +26,6 @@ void SoundsHit::LateUpdate() {
 }
 
 namespace {
-const auto kPinch = engine::Register<SoundsHit::Pinch>("SoundsHit.Pinch")
-                        .Field("min", &SoundsHit::Pinch::min)
-                        .Field("max", &SoundsHit::Pinch::max);
 const auto kReg = engine::Register<SoundsHit, engine::Behaviour>("SoundsHit")
                       .Field("hitMask", &SoundsHit::hitMask)
                       .Field("pinch", &SoundsHit::pinch)

@@ -3,6 +3,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "vantor/Game/SoundVolume.h"
 
 namespace engine {
 class AudioClip;
@@ -17,18 +18,12 @@ namespace Vantor::Game::Car {
 /// The sound of running a zombie down: one random clip at a random pitch.
 class SoundsHit : public engine::Behaviour {
  public:
-  /// A pitch range.
-  struct Pinch {
-    float min = 1;
-    float max = 1;
-  };
-
   void Awake() override;
   void LateUpdate() override;
   void PlaySoundHitMask();
 
   std::vector<engine::Ref<engine::AudioClip>> hitMask;
-  Pinch pinch;
+  SoundVolume::Pinch pinch;
   engine::Ref<Preferences::PrefDatasOptions> prefData;
   engine::Ref<engine::AudioSource> sound;
 };
