@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Writes the player car template and the test-track scene under content/.
+
+The scene format has no template instances, so the scene carries its own copy
+of the car; both come from the one description below (tests check that the
+two agree). Run from the repository root after changing the car.
+"""
+import json
+import math
+import os
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+PLAYER, WHEELS, STATIC, CRASH, EMIT = 9, 12, 10, 13, 14
+
+
+def obj(name, layer=None, pos=None, rot=None, components=(), children=(), tag=None, active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if pos or rot:
+        t = {}
+        if pos:
+            t["position"] = pos
+        if rot:
+            t["rotation"] = rot
+        o["transform"] = t
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def box(size, trigger=False, center=None):
+    f = {"size": size}
+    if trigger:
+        f["isTrigger"] = True
+    if center:
+        f["center"] = center
+    return comp("BoxCollider", **f)
+
+
+def path(p, component=None):
+    r = {"path": p}
+    if component:
+        r["component"] = component
+    return r
+
+
+def asset(p):
+    return {"asset": p}
+
+
+def emitter(name, rate):
+    return obj(name, PLAYER, components=[comp("ParticleSystem", emissionEnabled=False, looping=True,
+                                              rateOverTime=rate, startLifetime=0.6, startSpeed=1.5)])
+
+
+WHEEL_AT = {"WheelFL": [-0.85, 0, 1.3], "WheelFR": [0.85, 0, 1.3], "WheelRL": [-0.85, 0, -1.3],
+            "WheelRR": [0.85, 0, -1.3]}
+
+
+def wheel(name):
+    front = name in ("WheelFL", "WheelFR")
+    return obj(name, WHEELS, pos=WHEEL_AT[name], components=[
+        comp("WheelCollider", mass=20, radius=0.4, suspensionDistance=0.3,
+             suspensionSpring={"spring": 35000, "damper": 4500},
+             forwardFriction={"extremumSlip": 0.4, "extremumValue": 1, "asymptoteSlip": 0.8,
+                              "asymptoteValue": 0.5, "stiffness": 1},
+             sidewaysFriction={"extremumSlip": 0.2, "extremumValue": 1, "asymptoteSlip": 0.5,
+                               "asymptoteValue": 0.75, "stiffness": 1}),
+        comp("Wheel", wheelType="Steer" if front else "Motor", handBreakable=not front,
+             wheelMesh=path("Car/WheelTransform/" + name)),
+    ])
+
+
+def car(position):
+    return obj("Car", PLAYER, pos=position, tag="Player", components=[
+        comp("Rigidbody", mass=1000, drag=0.2, angularDrag=0.5),
+        comp("Car", centerOfMass=[0, -0.2, 0], lowestSteerAtSpeed=20, lowSpeedSteerAngel=25,
+             highSpeedSteerAngel=8, maxTorque=4, topSpeed=40, maxReverseSpeed=20, maxBrakeTorque=3000,
+             destroyShowPrefab={"template": "CarWreck"}, maxTiltCar=7.5,
+             _prefSocial=asset("prefs/social_center"), _msgHitSave=asset("messages/car_hit_save"),
+             _msgHitZoom=asset("messages/car_hit_zoom"), _msgGameOverShow=asset("messages/car_game_over_show"),
+             _msgButtonPauseHide=asset("messages/car_button_pause_hide")),
+        comp("AudioSource", clip={"name": "hand_brake"}),
+        comp("BreakHand", breakTime=1, refillTime=2, showBreakTime=2, _prefMusic=asset("prefs/options"),
+             _datasItems=asset("prefs/shop_items"), _evtHeadbreakView=asset("messages/hand_brake_view"),
+             evtHeadbreakDone=asset("messages/hand_brake_done")),
+        comp("ShowHide", _prefGuns=asset("prefs/shop_guns"), _prefItems=asset("prefs/shop_items"),
+             _cover=path("Car/car/cover"), _ammoSmall=path("Car/car/ammo small"),
+             _ammoMedium=path("Car/car/ammo medium"), _ammoLarge=path("Car/car/ammo large")),
+    ], children=[
+        obj("WheelColliders", WHEELS, children=[wheel(n) for n in WHEEL_AT]),
+        obj("WheelTransform", PLAYER, children=[obj(n, PLAYER, pos=p) for n, p in WHEEL_AT.items()]),
+        obj("ColliderBottom", PLAYER, pos=[0, 0.35, 0], components=[box([1.8, 0.4, 4])]),
+        obj("ColliderTop", PLAYER, pos=[0, 0.8, -0.3], components=[box([1.6, 0.5, 2.4])]),
+        # The nose: static scenery touching it wrecks the car.
+        obj("Collider To Destroy", PLAYER, pos=[0, 0.55, 2.05], components=[
+            box([1.7, 0.6, 0.3], trigger=True), comp("ColliderHit")]),
+        # Around the body: pushes crashable scenery aside.
+        obj("Collider Friction", PLAYER, pos=[0, 0.55, 0], components=[
+            box([2.2, 0.6, 4.4], trigger=True), comp("ColliderHit")]),
+        obj("sound", PLAYER, components=[
+            comp("AudioSource"),
+            comp("SoundsHit", hitMask=[{"name": "car_hit"}], pinch={"min": 0.9, "max": 1.1},
+                 prefData=asset("prefs/options"))]),
+        obj("engine", PLAYER, components=[
+            comp("AudioSource", clip={"name": "car_engine"}, loop=True),
+            comp("SoundEngine", audioSource=path("Car/engine", "AudioSource"),
+                 pinchRange={"min": 0.7, "max": 1.4}, volumeMinScale=0.5, rBody=path("Car"),
+                 rangeSpeeds=[{"low": 0, "high": 25}, {"low": 25, "high": 60}],
+                 prefOptions=asset("prefs/options"), car=path("Car"))]),
+        obj("car", PLAYER, children=[obj("cover", PLAYER, pos=[0, 1.1, 0.8]),
+                                     obj("ammo small", PLAYER, pos=[-0.5, 1.1, -1.4]),
+                                     obj("ammo medium", PLAYER, pos=[0, 1.1, -1.4]),
+                                     obj("ammo large", PLAYER, pos=[0.5, 1.1, -1.4])]),
+        # Placeholders: the knife manager and the gun manager come with the weapons.
+        obj("knifes", PLAYER),
+        obj("Guns", PLAYER, pos=[0, 1.1, 0]),
+        obj("FallOutUnder", PLAYER, components=[comp("FallOutUnder")], children=[
+            obj("side left", PLAYER, pos=[-0.9, 0, -1.3], children=[emitter("dust", 30), emitter("grass", 20)]),
+            obj("side right", PLAYER, pos=[0.9, 0, -1.3], children=[emitter("dust", 30), emitter("grass", 20)]),
+        ]),
+        obj("BreakView", PLAYER, pos=[0, 0.2, -2], active=False, components=[
+            comp("ParticleSystem", looping=True, rateOverTime=40, startLifetime=0.4)]),
+    ])
+
+
+def wreck():
+    return obj("CarWreck", components=[comp("ParticleSystem", looping=False, duration=1.5, rateOverTime=80),
+                                       comp("CameraShake", shakeScale=1, maxTimeActive=0.3)])
+
+
+def static_unit(name, pos, size):
+    # UnitBase stands in for the obstacle components until they exist.
+    return obj(name, STATIC, pos=pos, components=[box(size), comp("UnitBase")])
+
+
+def crash_box(name, pos):
+    return obj(name, CRASH, pos=pos, components=[box([1, 1, 1]), comp("Rigidbody", mass=40), comp("UnitBase")])
+
+
+def receiver(name, message, text):
+    return obj(name, components=[
+        comp("MsgEvtAnswer", _sender=asset("messages/" + message),
+             onMsgEvent=[{"target": path("HUD/" + name, "LogText"), "call": "Write"}]),
+        comp("LogText", text=text)])
+
+
+def test_track():
+    walls = [static_unit("Wall End", [0, 1.5, 230], [40, 3, 1])]
+    for side, x in (("Left", -14), ("Right", 14)):
+        walls.append(static_unit("Wall " + side, [x, 1.5, 110], [1, 3, 240]))
+    boxes = [crash_box("Crate %d" % i, [x, 0.5, z]) for i, (x, z) in enumerate([(6, 40), (-6, 70), (5, 110), (-5, 150)])]
+    return {
+        "scene": "test_track",
+        "objects": [
+            obj("Ground", 0, pos=[0, -0.5, 100], components=[box([60, 1, 300])]),
+            obj("Walls", children=walls),
+            obj("Crates", children=boxes),
+            obj("Emit Patch", EMIT, pos=[0, 0.05, 60], components=[
+                box([24, 0.1, 20], trigger=True), comp("StaticEmit", emitName="dust")]),
+            car([0, 0.7, 0]),
+            obj("Main Camera", pos=[0, 2.1, -6.4], tag="MainCamera", components=[
+                comp("Camera", fieldOfView=60), comp("AudioListener"), comp("CameraSound"),
+                comp("CameraCar", car=path("Car"), camTransform=path("Main Camera"),
+                     cameraMain=path("Main Camera"))]),
+            obj("Light", pos=[0, 20, 0], rot=[50, -30, 0], components=[
+                comp("Light", type="Directional", shadows="Hard"), comp("LightShadow", _prefView=asset("prefs/view"))]),
+            obj("Input", components=[comp("InputManager", sensitivityUp=0.5, sensitivtiyDown=0.25)]),
+            # Log lines stand in for the HUD and the game-over screen.
+            obj("HUD", children=[
+                receiver("Hit Save", "car_hit_save", "[HUD] hits saved"),
+                receiver("Hit Zoom", "car_hit_zoom", "[HUD] hit counter zoom"),
+                receiver("Game Over", "car_game_over_show", "[HUD] game over shown"),
+                receiver("Pause Hide", "car_button_pause_hide", "[HUD] pause button hidden"),
+            ]),
+        ],
+    }
+
+
+def write(rel, doc):
+    p = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(p), exist_ok=True)
+    with open(p, "w") as f:
+        json.dump(doc, f, indent=2)
+        f.write("\n")
+
+
+def wav(rel, seconds, freq):
+    # 16-bit mono PCM, a quiet tone: enough for the sound model and the device.
+    rate = 22050
+    n = int(seconds * rate)
+    data = b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * freq * i / rate))) for i in range(n))
+    head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
+    head += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
+    head += b"data" + struct.pack("<I", len(data))
+    p = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(p), exist_ok=True)
+    with open(p, "wb") as f:
+        f.write(head + data)
+
+
+def main():
+    write("templates/PlayerCar.json", {"template": "PlayerCar", "objects": [car([0, 0, 0])]})
+    write("templates/CarWreck.json", {"template": "CarWreck", "objects": [wreck()]})
+    write("scenes/test_track.json", test_track())
+    for m in ("car_hit_save", "car_hit_zoom", "car_game_over_show", "car_button_pause_hide", "hand_brake_view",
+              "hand_brake_done"):
+        write("assets/messages/%s.json" % m, {"type": "MsgEvtSend"})
+    write("assets/prefs/game_stats.json", {"type": "PrefDatasGameStats"})
+    write("assets/prefs/social_center.json",
+          {"type": "PrefDatasSocialCenter", "fields": {"prefStats": asset("prefs/game_stats")}})
+    write("assets/prefs/options.json", {"type": "PrefDatasOptions"})
+    write("assets/prefs/shop_items.json", {"type": "PrefDatasSItems"})
+    write("assets/prefs/shop_guns.json", {"type": "PrefDatasSGuns"})
+    write("assets/prefs/view.json", {"type": "PrefDatasView", "fields": {"_isShadowLight": True}})
+    wav("sounds/car_engine.wav", 1.0, 110)
+    wav("sounds/car_hit.wav", 0.25, 180)
+    wav("sounds/hand_brake.wav", 0.5, 400)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/SceneManager.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/ParticleSystem.h"
+#include "support/TempFile.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/MyCamera/CameraCar.h"
+
+using namespace engine;
+using Vantor::Game::Car::Car;
+using Vantor::State::StateMethod;
+
+namespace {
+
+// The test track from content/: ground, walls on layer 10 at the sides and
+// across the end, crates on layer 13, an emit patch, the car, the chase
+// camera and log lines standing in for the HUD.
+class TestTrack : public ::testing::Test {
+ protected:
+  TestTrack() {
+    PlayerPrefs::UseMemory();
+    PlayerPrefs::DeleteAll();
+    w.System<AssetDatabase>().SetRoot(testsupport::SourceDir() + "/content");
+    w.System<SceneManager>();
+    loaded = w.LoadSceneNow("test_track");
+    GameObject* player = w.FindWithTag("Player");
+    car = player ? player->GetComponent<Car>() : nullptr;
+  }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) w.Frame(0.02f);
+  }
+  bool RunUntil(const std::function<bool()>& done, float seconds) {
+    w.Frame(0.02f);  // the car starts in its first frame
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
+      if (done()) return true;
+      w.Frame(0.02f);
+    }
+    return done();
+  }
+  Transform* CarT() const { return car->transform(); }
+  float Yaw() const { return Math::DeltaAngle(0, CarT()->eulerAngles().y); }
+
+  LogCapture log;
+  World w;
+  bool loaded = false;
+  Car* car = nullptr;
+};
+
+TEST_F(TestTrack, LoadsWithoutFaults) {
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+  ASSERT_NE(car, nullptr);
+  w.Frame(0.02f);
+  EXPECT_EQ(Car::instance(), car);
+  EXPECT_FALSE(car->IsDie());
+  // On a first launch the shadow record has nothing stored; its load error is
+  // expected (the light keeps the asset's value). Nothing else may complain.
+  std::vector<std::string> errors;
+  for (const std::string& e : log.Texts(LogLevel::Error))
+    if (e.rfind("[PrefDatas:LoadFromXML]", 0) != 0) errors.push_back(e);
+  EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(log.Texts(LogLevel::Warning).empty()) << ::testing::PrintToString(log.Texts(LogLevel::Warning));
+}
+
+TEST_F(TestTrack, DrivesStraightAtASteadySpeedWithTheCameraBehind) {
+  ASSERT_NE(car, nullptr);
+  Run(10);
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 100; ++i) {
+    w.Frame(0.02f);
+    low = std::min(low, car->CurrentSpeed());
+    high = std::max(high, car->CurrentSpeed());
+  }
+  EXPECT_GT(low, 35);
+  EXPECT_LT(high, 45);
+  EXPECT_LT(std::abs(Yaw()), 4.0f);
+  EXPECT_LT(std::abs(CarT()->position().x), 3.0f);
+  Transform* cam = w.FindWithTag("MainCamera")->transform();
+  EXPECT_LT(cam->position().z, CarT()->position().z - 4);
+  EXPECT_FALSE(car->IsDie());
+}
+
+TEST_F(TestTrack, SteeringLeftThroughThePointerTurnsLeft) {
+  ASSERT_NE(car, nullptr);
+  Run(3);
+  float yaw0 = Yaw();
+  InputSystem& input = w.System<InputSystem>();
+  input.InjectMousePosition({100, 200});
+  input.InjectMouseButton(0, true);
+  Run(0.26f);
+  EXPECT_NEAR(car->HorizontalAxis(), -0.5f, 0.03f);
+  Run(0.6f);
+  input.InjectMouseButton(0, false);
+  Run(1.5f);
+  EXPECT_LT(Yaw() - yaw0, -10);
+  EXPECT_LT(CarT()->position().x, -0.5f);
+  EXPECT_EQ(car->HorizontalAxis(), 0);
+}
+
+TEST_F(TestTrack, DustOverTheEmitPatch) {
+  ASSERT_NE(car, nullptr);
+  auto dust = [&] {
+    return CarT()->Find("FallOutUnder/side left/dust")->gameObject()->GetComponent<ParticleSystem>();
+  };
+  ASSERT_TRUE(RunUntil([&] { return CarT()->position().z > 25; }, 20));
+  EXPECT_FALSE(dust()->isEmitting());
+  ASSERT_TRUE(RunUntil([&] { return CarT()->position().z > 62; }, 20));
+  EXPECT_TRUE(dust()->isEmitting());
+  ASSERT_TRUE(RunUntil([&] { return CarT()->position().z > 80; }, 20));
+  EXPECT_FALSE(dust()->isEmitting());
+}
+
+TEST_F(TestTrack, TheEndWallWrecksTheCarAndTheHudHearsTheGameOver) {
+  ASSERT_NE(car, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return car->IsDie(); }, 40));
+  EXPECT_EQ(*car->states, StateMethod(car, &Car::StDestroy));
+  Run(0.5f);
+  EXPECT_FALSE(log.Contains(LogLevel::Message, "[HUD] game over shown"));
+  Run(1);
+  std::vector<std::string> hud;
+  for (const std::string& t : log.Texts(LogLevel::Message))
+    if (t.rfind("[HUD]", 0) == 0) hud.push_back(t);
+  EXPECT_EQ(hud, (std::vector<std::string>{"[HUD] hits saved", "[HUD] hit counter zoom",
+                                           "[HUD] game over shown", "[HUD] pause button hidden"}));
+  size_t wrecks = 0;
+  for (GameObject* go : w.AllGameObjects()) wrecks += go->name() == "CarWreck";
+  EXPECT_EQ(wrecks, 1u);
+  EXPECT_GT(CarT()->position().z, 200);
+}
+
+// The scene carries its own copy of the car (scene files have no template
+// instances): it must match the template object for object.
+TEST_F(TestTrack, TheScenesCarMatchesThePlayerCarTemplate) {
+  ASSERT_NE(car, nullptr);
+  GameObject* tmpl = w.System<AssetDatabase>().LoadTemplate("PlayerCar");
+  ASSERT_NE(tmpl, nullptr);
+  std::function<void(const Transform*, const std::string&, std::set<std::string>&)> walk =
+      [&](const Transform* t, const std::string& at, std::set<std::string>& out) {
+        std::string here =
+            at + "/" + t->gameObject()->name() + "#" + std::to_string(t->gameObject()->layer());
+        for (Component* c : t->gameObject()->components()) out.insert(here + ":" + c->type().name);
+        out.insert(here);
+        for (Transform* child : t->children()) walk(child, here, out);
+      };
+  std::set<std::string> inScene, inTemplate;
+  walk(CarT(), "", inScene);
+  walk(tmpl->transform(), "", inTemplate);
+  EXPECT_EQ(inScene, inTemplate);
+  for (const char* p : {"WheelColliders/WheelFL", "WheelColliders/WheelFR", "WheelColliders/WheelRL",
+                        "WheelColliders/WheelRR", "Collider To Destroy", "Collider Friction", "sound", "car",
+                        "knifes", "Guns", "FallOutUnder/side left", "FallOutUnder/side right",
+                        "WheelTransform", "ColliderTop", "ColliderBottom"})
+    EXPECT_NE(tmpl->transform()->Find(p), nullptr) << p;
+}
+
+}  // namespace
