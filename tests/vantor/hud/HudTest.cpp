@@ -6,6 +6,7 @@
 #include "vantor/Game/Preferences/PrefDatasSItems.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 #include "vantor/Game/UI/UIAmmo.h"
+#include "vantor/Game/UI/UIFade.h"
 #include "vantor/Game/UI/UICoinsCount.h"
 #include "vantor/Game/UI/UIGunName.h"
 #include "vantor/Game/UI/UIHandBreakFill.h"
@@ -159,4 +160,33 @@ TEST_F(Hud, GunNamePlatesAndAmmoText) {
   EXPECT_EQ(ammo->AmmoCount(), 17);
   txt->SetText("full");
   EXPECT_EQ(ammo->AmmoCount(), 0);
+}
+
+TEST_F(Hud, FadeEmitsOnceWhenCoveredAndLateSubscribersOnlyComplete) {
+  GameObject* go = w.CreateUnderConstruction("fade");
+  auto* anim = go->AddComponent<Animator>();
+  anim->AddParameter("out");
+  anim->AddState(AnimatorState{"Off", 1, 1, true});
+  anim->AddState(AnimatorState{"Covering", 0.3f, 1, false});
+  anim->AddState(AnimatorState{"On", 1, 1, true});
+  anim->AddTransition(AnimatorTransition{"Off", "Covering", {{"out", true}}, false, 1, 0});
+  anim->AddTransition(AnimatorTransition{"Covering", "On", {}, true, 1, 0});
+  anim->SetDefaultState("Off");
+  auto* fade = go->AddComponent<UIFade>();
+  fade->_anim = anim;
+  w.FinishConstruction(go);
+  w.Frame(0.02f);
+
+  int emitted = 0, completed = 0;
+  auto sub = fade->OnFadeOutObservable().Subscribe([&](UIFade* f) { emitted += f == fade; }, [&] { ++completed; });
+  EXPECT_TRUE(anim->GetBool("out"));
+  Frames(5);
+  EXPECT_EQ(emitted, 0);  // not covered yet
+  Frames(30);
+  EXPECT_EQ(emitted, 1);
+  EXPECT_EQ(completed, 1);
+  int late = 0, lateDone = 0;
+  auto sub2 = fade->OnFadeOutObservable().Subscribe([&](UIFade*) { ++late; }, [&] { ++lateDone; });
+  EXPECT_EQ(late, 0);
+  EXPECT_EQ(lateDone, 1);
 }
