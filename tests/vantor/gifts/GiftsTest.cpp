@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -184,4 +186,27 @@ TEST(StaticObstacles, CrateBreaksOnceAlongThePushAndPoleWobblesOnce) {
   EXPECT_TRUE(prop->activeSelf());
   for (int i = 0; i < 20; ++i) w.Frame(0.02f);
   EXPECT_FALSE(prop->activeSelf());  // switched off 5 s after the hit
+}
+
+TEST(StaticObstacles, PoleHitTwiceWithinOneWobbleWobblesOnce) {
+  World w;
+  AnimationClip wobble("wobble", 1.0f, WrapMode::Once);
+  GameObject* pole = w.CreateUnderConstruction("pole");
+  auto* anim = w.CreateGameObject("sprite", pole->transform())->AddComponent<Animation>();
+  anim->AddClip(&wobble);
+  anim->SetClip(&wobble);
+  anim->SetPlayAutomatically(false);
+  auto* shake = pole->AddComponent<Vantor::Game::Enemy::StaticShake>();
+  w.FinishConstruction(pole);
+  w.Frame(0.02f);
+  EXPECT_FALSE(shake->isShaking());
+  shake->OnHit(Vantor::Game::UnitBase::BulletType::normal);
+  EXPECT_TRUE(shake->isShaking());
+  for (int i = 0; i < 25; ++i) w.Frame(0.02f);
+  shake->OnHit(Vantor::Game::UnitBase::BulletType::normal);  // during the wobble: ignored
+  EXPECT_NEAR((*anim)["wobble"]->time(), 0.5f, 0.03f);       // not restarted
+  for (int i = 0; i < 30; ++i) w.Frame(0.02f);
+  EXPECT_FALSE(shake->isShaking());
+  shake->OnHit(Vantor::Game::UnitBase::BulletType::normal);  // a new wobble afterwards
+  EXPECT_TRUE(shake->isShaking());
 }
