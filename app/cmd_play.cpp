@@ -2,12 +2,16 @@
 // built-in scene headless and prints what ran.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/Commands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "vantor/Game/DevAids/HeadlessRun.h"
 #include "vantor/State/States.h"
 
 namespace {
@@ -45,7 +49,9 @@ class DemoWalker : public engine::Behaviour {
 };
 const auto kReg = engine::Register<DemoWalker, engine::Behaviour>("DemoWalker");
 
-int Play(const std::vector<std::string>& args) {
+// The built-in scene: walkers that turn at random, for a machine without
+// the game's content.
+int PlayDemo(const std::vector<std::string>& args) {
   uint32_t seed = static_cast<uint32_t>(std::strtoul(app::Option(args, "--seed", "1").c_str(), nullptr, 10));
   float seconds = std::strtof(app::Option(args, "--max-seconds", "10").c_str(), nullptr);
   engine::Random::SetSeed(seed);
@@ -74,6 +80,27 @@ int Play(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool kCmd = app::AddCommand({"play", "[--seed N] [--max-seconds S]",
-                                   "play the game (headless demo run when there is no display)", Play});
+int Play(const std::vector<std::string>& args) {
+  const std::string content = app::Option(args, "--content", app::SourceDir() + "/content");
+  const std::string level = app::Option(args, "--level", "desert");
+  std::error_code ec;
+  if (app::HasFlag(args, "--demo") || !std::filesystem::exists(content + "/scenes/" + level + ".json", ec))
+    return PlayDemo(args);
+  // No window front end in this build: play the level headless, as the
+  // balancing runs do, and print what happened.
+  Vantor::Game::DevAids::RunOptions o;
+  o.level = level;
+  o.contentDir = content;
+  o.seed = static_cast<uint32_t>(std::strtoul(app::Option(args, "--seed", "1").c_str(), nullptr, 10));
+  o.maxSeconds = std::strtof(app::Option(args, "--max-seconds", "120").c_str(), nullptr);
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  engine::PlayerPrefs::OpenDefault();
+  auto summary = Vantor::Game::DevAids::HeadlessRun(o);
+  engine::PlayerPrefs::Save();
+  std::printf("headless run (no window front end in this build)\n%s", summary.ToText().c_str());
+  return 0;
+}
+
+const bool kCmd = app::AddCommand({"play", "[--level NAME] [--seed N] [--max-seconds S] [--demo]",
+                                   "play the game (a headless run when there is no window front end)", Play});
 }  // namespace
