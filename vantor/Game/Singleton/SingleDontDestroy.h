@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "vantor/Game/Singleton/SingletonSlot.h"
 
 namespace Vantor::Game::Singleton {
 
@@ -16,15 +17,7 @@ class SingleDontDestroy : public engine::Behaviour {
   static T* instance() { return instance_.get(); }
   static void SetInstance(T* value) { instance_ = value; }
 
-  void Awake() override {
-    T* self = dynamic_cast<T*>(this);
-    if (!instance_ && self) {
-      instance_ = self;
-      world()->DontDestroyOnLoad(gameObject());
-      return;
-    }
-    if (instance_.get() != self) world()->Destroy(gameObject());
-  }
+  void Awake() override { TakeSingletonSlot(instance_, this, true); }
 
  private:
   inline static engine::Ref<T> instance_;
@@ -38,14 +31,7 @@ class SingleTemp : public engine::Behaviour {
   static T* instance() { return instance_.get(); }
   static void SetInstance(T* value) { instance_ = value; }
 
-  void Awake() override {
-    T* self = dynamic_cast<T*>(this);
-    if (!instance_ && self) {
-      instance_ = self;
-      return;
-    }
-    if (instance_.get() != self) world()->Destroy(gameObject());
-  }
+  void Awake() override { TakeSingletonSlot(instance_, this, false); }
 
  private:
   inline static engine::Ref<T> instance_;
