@@ -423,6 +423,8 @@ struct PhysicsWorld::Impl {
     b.needsBuild = false;
     Rigidbody& rb = *b.rb;
     TakeOut(b);
+    if (b.isKinematic && !rb.isKinematic)
+      rb.sleeping_ = rb.sleepRequest_ = false;  // released bodies move at once
     b.mass = rb.mass, b.drag = rb.drag, b.angularDrag = rb.angularDrag;
     b.useGravity = rb.useGravity, b.isKinematic = rb.isKinematic, b.constraints = rb.constraints;
     b.autoCom = rb.automaticCenterOfMass, b.comField = rb.centerOfMass;
@@ -537,7 +539,8 @@ struct PhysicsWorld::Impl {
     if (rb.isKinematic) rb.invInertiaWorld_ = glm::mat3(0.f);
     rb.comLocal_ = b.com;
     rb.comWorld_ = ToVec(body.getCenterOfMassPosition());
-    rb.sleeping_ = !rb.isKinematic && body.getActivationState() == ISLAND_SLEEPING;
+    // A kinematic body sleeps when told to (Bullet keeps it awake to follow moves).
+    if (!rb.isKinematic) rb.sleeping_ = body.getActivationState() == ISLAND_SLEEPING;
   }
 
   void RemoveBodyRec(BodyRec& b) {
@@ -720,8 +723,13 @@ struct PhysicsWorld::Impl {
   void PushMotion() {
     for (auto& bp : bodies) {
       BodyRec& b = *bp;
-      if (!b.inWorld || b.rb->isKinematic) continue;
+      if (!b.inWorld) continue;
       Rigidbody& rb = *b.rb;
+      if (rb.isKinematic) {
+        rb.force_ = rb.torque_ = Vec3(0);
+        rb.sleepRequest_ = rb.wakeRequest_ = false;
+        continue;
+      }
       btRigidBody& body = *b.body;
       b.wasActive = body.isActive() || rb.wakeRequest_;
       body.setLinearVelocity(ToBt(rb.velocity_));

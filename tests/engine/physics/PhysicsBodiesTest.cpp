@@ -1,5 +1,7 @@
 // Rigid bodies: gravity and landing, impulses, forces at a point, kinematic
 // moves, constraints, sleep, teleports and the collision matrix.
+#include <cmath>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -83,6 +85,22 @@ TEST_F(PhysicsBodies, KinematicBodiesFollowMovesAndPushDynamicOnes) {
   kin->transform()->SetPosition(Vec3(-5, 0.5f, 0));  // a teleport
   Steps(1);
   EXPECT_NEAR(kin->transform()->position().x, -5.f, 1e-5f);
+}
+
+TEST_F(PhysicsBodies, ABodyTurnedKinematicStopsWhereItIs) {
+  Rigidbody* rb = Body(Box("Car", Vec3(0, 5, 0)));
+  rb->SetVelocity(Vec3(10, 0, 0));
+  Steps(10);
+  Vec3 at = rb->transform()->position();
+  rb->SetIsKinematic(true);
+  rb->Sleep();
+  Steps(10);
+  EXPECT_NEAR(Math::Distance(rb->transform()->position(), at), 0.f, 1e-4f);
+  EXPECT_TRUE(rb->IsSleeping());
+  rb->SetIsKinematic(false);
+  Steps(10);
+  EXPECT_LT(rb->transform()->position().y, at.y) << "falls again once dynamic";
+  EXPECT_LT(std::fabs(rb->transform()->position().x - at.x), 0.5f) << "without a jump";
 }
 
 TEST_F(PhysicsBodies, ConstraintsFreezeAxes) {

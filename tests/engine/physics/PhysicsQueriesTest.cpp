@@ -153,6 +153,14 @@ TEST_F(PhysicsQueries, QueriesFollowMovedAndRemovedColliders) {
   EXPECT_FALSE(physics.Raycast(Vec3(5, 0, 0), Math::Forward, 10.f));
 }
 
+TEST_F(PhysicsQueries, ARayStartingInsideAShapeDoesNotReportIt) {
+  Box("Body", Vec3(0), Vec3(2));
+  BoxCollider* wall = Box("Wall", Vec3(0, 0, 5));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Math::Forward, hit));
+  EXPECT_EQ(hit.collider.get(), wall);
+}
+
 TEST_F(PhysicsQueries, MeshGroundAnswersRays) {
   GameObject* go = Object("Ground", Vec3(0, 0, 0));
   auto* mesh = go->AddComponent<MeshCollider>();
