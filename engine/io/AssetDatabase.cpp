@@ -243,6 +243,8 @@ void AssetDatabase::RegisterNamedKind(const TypeInfo& type, NamedAssetKind kind)
   Kinds().emplace_back(&type, std::move(kind));
 }
 
+const std::vector<std::pair<const TypeInfo*, NamedAssetKind>>& AssetDatabase::NamedKinds() { return Kinds(); }
+
 std::optional<ContentKey> AssetDatabase::KeyOf(const Object* o) const {
   auto it = impl_->keys.find(o);
   if (it == impl_->keys.end()) return std::nullopt;

@@ -71,6 +71,8 @@ class AssetDatabase : public WorldSystem {
   /// Declares where assets of a type are found by name (call once at start,
   /// from the module that owns the type).
   static void RegisterNamedKind(const TypeInfo& type, NamedAssetKind kind);
+  /// Every registered kind with its type, in registration order.
+  static const std::vector<std::pair<const TypeInfo*, NamedAssetKind>>& NamedKinds();
 
   /// How content names this object, if it is a shared asset or template root.
   std::optional<ContentKey> KeyOf(const Object* o) const;

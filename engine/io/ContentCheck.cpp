@@ -12,10 +12,13 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-bool HasExtension(const fs::path& p, std::initializer_list<const char*> exts) {
-  for (const char* e : exts)
-    if (p.extension() == e) return true;
-  return false;
+// The named-asset kind whose folder and extension the file has, if any.
+const TypeInfo* KindOf(const std::string& folder, const fs::path& p) {
+  for (auto& [type, kind] : AssetDatabase::NamedKinds())
+    if (kind.folder == folder)
+      for (const std::string& ext : kind.extensions)
+        if (p.extension() == ext) return type;
+  return nullptr;
 }
 }  // namespace
 
@@ -46,8 +49,8 @@ ContentCheck::Result ContentCheck::Run(const std::string& dir) {
     std::string file = (fs::path(db.root()) / rel).generic_string();
     std::string name = fs::relative(rel, folder).replace_extension().generic_string();
     bool json = p.extension() == ".json";
-    bool known = (json && (folder == "scenes" || folder == "templates" || folder == "assets")) ||
-                 (folder == "text" && HasExtension(p, {".xml", ".txt"}));
+    const TypeInfo* named = KindOf(folder, p);
+    bool known = (json && (folder == "scenes" || folder == "templates" || folder == "assets")) || named;
     if (!known) continue;
     ++result.files;
     if (!AssetDatabase::IsSafeName(name)) {
@@ -66,7 +69,7 @@ ContentCheck::Result ContentCheck::Run(const std::string& dir) {
     } else if (folder == "assets") {
       db.FindAsset(name, faults);
     } else {
-      db.FindNamedAsset(TypeOf<TextAsset>(), name, faults);
+      db.FindNamedAsset(*named, name, faults);
     }
   }
   return result;

@@ -14,8 +14,9 @@ class ContentCheck {
     ContentFaults faults;
     size_t files = 0;  ///< content files read
   };
-  /// Scenes, templates, data assets and text resources below `dir`; files
-  /// in other folders belong to other modules and are left alone.
+  /// Scenes, templates, data assets, text resources and the files of every
+  /// registered named-asset kind (sounds, ...) below `dir`; other files are
+  /// left alone.
   static Result Run(const std::string& dir);
 };
 

@@ -28,19 +28,25 @@ TEST(ContentCheck, ReportsEveryFaultOfEveryFileOnce) {
   dir.Write("text/notes.md", "ignored: not a text resource kind");
   dir.Write("sounds/horn.json", "ignored: another module's folder");
   dir.Write("assets/bad name!.json", R"({"type": "IoLedger"})");
+  dir.Write("clips/horn.wav", "RIFF");
+  dir.Write("clips/broken.wav", "junk");
   auto result = ContentCheck::Run(dir.str());
   const std::string d = dir.str();
-  EXPECT_EQ(Texts(result.faults),
-            (std::vector<std::string>{
-                d + "/assets/bad name!.json: /: the file's name cannot be used as a content name (letters, digits, _ - . "
-                    "only)",
-                d + "/scenes/bad.json: /objects/0/components/0/fields/i: expected an integer",
-                d + "/scenes/bad.json: /objects/0/components/0/fields/probe/path: dangling reference: no object at "
-                    "path 'Nowhere'",
-                d + "/templates/Broken.json: /objects: a template has exactly one root object",
-                d + "/scenes/good.json: /objects/0/components/0/fields/prefab/template: dangling reference: template "
-                    "'Broken' could not be loaded"}));
-  EXPECT_EQ(result.files, 6u);
+  EXPECT_EQ(
+      Texts(result.faults),
+      (std::vector<std::string>{
+          d + "/assets/bad name!.json: /: the file's name cannot be used as a content name (letters, digits, "
+              "_ - . "
+              "only)",
+          d + "/clips/broken.wav: /: not a sound file",
+          d + "/scenes/bad.json: /objects/0/components/0/fields/i: expected an integer",
+          d + "/scenes/bad.json: /objects/0/components/0/fields/probe/path: dangling reference: no object at "
+              "path 'Nowhere'",
+          d + "/templates/Broken.json: /objects: a template has exactly one root object",
+          d + "/scenes/good.json: /objects/0/components/0/fields/prefab/template: dangling reference: "
+              "template "
+              "'Broken' could not be loaded"}));
+  EXPECT_EQ(result.files, 8u);
 }
 
 TEST(ContentCheck, AMissingFolderIsAFault) {

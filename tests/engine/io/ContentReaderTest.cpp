@@ -183,17 +183,6 @@ TEST_F(ContentReaderTest, TextResourcesAndNamedKindsLoadOnceByName) {
   EXPECT_EQ(t->text, "<big/>");
   EXPECT_EQ(db.LoadText("trees/tree_big"), t);
 
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    AssetDatabase::RegisterNamedKind(
-        TypeOf<IoClip>(), {"clips", {".ogg", ".wav"}, [](const std::string& file, std::string& error) {
-                             auto c = Make<IoClip>();
-                             c->source = file;
-                             (void)error;
-                             return std::unique_ptr<Asset>(std::move(c));
-                           }});
-  }
   Put("clips/horn.wav", "RIFF");
   ASSERT_TRUE(Scene(R"({"objects": [{"name": "A", "components": [{"type": "IoProbe", "fields": {
       "clip": {"name": "horn"}}}]}]})"))

@@ -2,6 +2,8 @@
 
 #include "engine/core/Register.h"
 #include "engine/core/Text.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/ContentReader.h"
 
 namespace iotest {
 
@@ -86,6 +88,24 @@ const auto kAnswer = engine::Register<IoAnswer, Behaviour>("IoAnswer")
                          .Field("onMsgEventObj", &IoAnswer::onMsgEventObj);
 
 const auto kPlain = engine::Register<IoPlain, Component>("IoPlain").Field("value", &IoPlain::value);
+
+// Clips are found by name as clips/<name>.wav; a file starting "junk" cannot be read.
+const bool kClipKind = [] {
+  engine::AssetDatabase::RegisterNamedKind(
+      engine::TypeOf<IoClip>(),
+      {"clips", {".wav"}, [](const std::string& file, std::string& error) {
+         std::string text;
+         if (!engine::ContentReader::ReadFile(file, text, error)) return std::unique_ptr<Asset>();
+         if (text.rfind("junk", 0) == 0) {
+           error = "not a sound file";
+           return std::unique_ptr<Asset>();
+         }
+         std::unique_ptr<IoClip> c(static_cast<IoClip*>(engine::TypeOf<IoClip>().factory()));
+         c->source = file;
+         return std::unique_ptr<Asset>(std::move(c));
+       }});
+  return true;
+}();
 }  // namespace
 
 }  // namespace iotest
