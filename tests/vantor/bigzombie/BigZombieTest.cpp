@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Enemy/Zombie/Big/LaserManager.h"
+#include "vantor/Game/Enemy/Zombie/Big/ZombieBigEnemy.h"
+#include "vantor/Game/LayersManager.h"
+#include "vantor/Game/UnitBase.h"
+#include "vantor/Game/Utils.h"
+
+using namespace engine;
+using Vantor::Game::LayersManager;
+using Vantor::Game::Enemy::Zombie::ZombieEnemy;
+using Vantor::Game::Enemy::Zombie::Big::LaserManager;
+using Vantor::Game::Enemy::Zombie::Big::ZombieBigEnemy;
+using BulletType = Vantor::Game::UnitBase::BulletType;
+using Vantor::State::StateMethod;
+
+namespace {
+
+// Counts the pushes a crashable prop receives.
+class PushCounter : public Vantor::Game::UnitBase {
+ public:
+  using UnitBase::OnHit;
+  void OnHit(const Vec3& force, BulletType type) override {
+    forces.push_back(force);
+    types.push_back(type);
+  }
+  std::vector<Vec3> forces;
+  std::vector<BulletType> types;
+};
+
+// A flat world, a stand-in car whose body collider sits one level below it
+// (as on the real car), and a robot template built in code with its six
+// clips, body renderer and head lasers.
+struct RobotScene : ::testing::Test {
+  void SetUp() override {
+    Vantor::Game::Utils::SeedForRun(7);
+    ZombieEnemy::countHitForCoin = 3;
+    carObj = w.CreateUnderConstruction("car");
+    carObj->SetTag("Player");
+    carObj->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
+    carObj->transform()->SetPosition(Vec3(0, 0.5f, -30));
+    GameObject* carBody = w.CreateUnderConstruction("body", carObj->transform());
+    carBody->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
+    carBody->AddComponent<BoxCollider>()->size = Vec3(1.6f, 1, 3);
+    car = carObj->AddComponent<Vantor::Game::Car::Car>();
+    w.FinishConstruction(carBody);
+    w.FinishConstruction(carObj);
+    w.Frame(0.02f);
+    car->SetEnabled(false);
+
+    robot = w.CreateTemplate("robot");
+    robot->SetLayer(LayersManager::LAYER_INDEX_ENEMY);
+    auto* cap = robot->AddComponent<CapsuleCollider>();
+    cap->radius = 0.5f;
+    cap->height = 2.5f;
+    cap->center = Vec3(0, 1.25f, 0);
+    GameObject* sprite = w.CreateTemplate("sprite", robot->transform());
+    auto* anim = sprite->AddComponent<Animation>();
+    anim->SetPlayAutomatically(false);
+    for (AnimationClip* c : {&idle, &walk, &turn, &in, &on, &out}) anim->AddClip(c);
+    w.CreateTemplate("robot1", sprite->transform())->AddComponent<SkinnedMeshRenderer>()->SetMaterial(&body);
+    GameObject* hips = w.CreateTemplate("Bone_hips", sprite->transform());
+    GameObject* torso = w.CreateTemplate("Bone_torso", hips->transform());
+    head = w.CreateTemplate("Bone_head", torso->transform());
+    head->transform()->SetLocalPosition(Vec3(0, 2, 0));
+    head->AddComponent<LaserManager>();
+    for (auto [name, x] : {std::pair{"laserL", -0.2f}, std::pair{"laserR", 0.2f}}) {
+      GameObject* emitter = w.CreateTemplate(name, head->transform());
+      emitter->transform()->SetLocalPosition(Vec3(x, 0, 0.6f));
+      GameObject* point = w.CreateTemplate("point", emitter->transform());
+      point->transform()->SetLocalPosition(Vec3(0, 0, 1));
+      point->AddComponent<LineRenderer>();
+    }
+    auto* zb = robot->AddComponent<ZombieBigEnemy>();
+    zb->hitMaterial = &hitMat;
+    zb->exploDoll = w.CreateTemplate("doll");
+    zb->_msgHitCount = &hitMsg;
+    zb->hitCountValue = 5;
+  }
+  ZombieBigEnemy* Spawn(const Vec3& at) {
+    return w.Instantiate(*robot, at, Math::Identity)->GetComponent<ZombieBigEnemy>();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) w.Frame(0.02f);
+  }
+  void MoveCar(const Vec3& p) { carObj->transform()->SetPosition(p); }
+  bool In(ZombieBigEnemy* z, BoolRoutine (ZombieBigEnemy::*m)()) { return *z->states == StateMethod(z, m); }
+  bool LaserIn(LaserManager* l, BoolRoutine (LaserManager::*m)()) { return *l->state == StateMethod(l, m); }
+  GameObject* Prop(const Vec3& at, PushCounter** counter) {
+    GameObject* p = w.CreateUnderConstruction("prop");
+    p->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
+    p->transform()->SetPosition(at);
+    p->AddComponent<BoxCollider>()->size = Vec3(3, 3, 1);
+    *counter = p->AddComponent<PushCounter>();
+    w.FinishConstruction(p);
+    return p;
+  }
+
+  World w;
+  LogCapture quiet;
+  AnimationClip idle{"robot_idle", 1, WrapMode::Loop}, walk{"robot_walk", 1, WrapMode::Loop},
+      turn{"robot_turn", 1, WrapMode::Loop}, in{"robot_attack_in", 0.2f, WrapMode::Once},
+      on{"robot_attack_on", 0.4f, WrapMode::Once}, out{"robot_attack_out", 0.2f, WrapMode::Once};
+  Material body{"robot"}, hitMat{"hit", {1, 0, 0, 1}};
+  GameObject* carObj = nullptr;
+  GameObject* robot = nullptr;
+  GameObject* head = nullptr;
+  Vantor::Game::Car::Car* car = nullptr;
+  MsgEvtSend hitMsg;
+};
+
+}  // namespace
+
+TEST_F(RobotScene, TenCountedHitsKillAndHitsDuringAFlashAreIgnored) {
+  int reported = 0;
+  GameObject* hud = w.CreateUnderConstruction("hud");
+  auto* ans = hud->AddComponent<MsgEvtAnswer>();
+  ans->_sender = &hitMsg;
+  ans->onMsgEventInt.AddListener([&](int v) { reported += v; });
+  w.FinishConstruction(hud);
+  Ref<ZombieBigEnemy> z = Spawn(Vec3(0, 0, 0));
+  Frames(3);
+  ASSERT_TRUE(In(z.get(), &ZombieBigEnemy::StIdle));
+  auto* skin = z->transform()->Find("sprite/robot1")->gameObject()->GetComponent<SkinnedMeshRenderer>();
+  EXPECT_EQ(z->saveMaterial.get(), &body);
+
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
+  Frames(2);
+  EXPECT_EQ(z->energyHits, 9);
+  EXPECT_EQ(skin->material(), &hitMat);
+  // Inside the 0.25 s flash: neither counted nor restarting the flash.
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
+  Frames(3);
+  EXPECT_EQ(z->energyHits, 9);
+  Frames(12);
+  EXPECT_EQ(skin->material(), &body);  // 0.25 s after the counted hit
+
+  for (int i = 0; i < 8; ++i) {
+    z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
+    Frames(16);
+  }
+  EXPECT_EQ(z->energyHits, 1);
+  EXPECT_TRUE(z);
+  EXPECT_EQ(reported, 0);
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
+  Frames(2);  // StIdle hands over; StGunHit's first step uses up the energy and dies at once
+  Frames(1);
+  EXPECT_FALSE(z);
+  EXPECT_EQ(reported, 5);
+}
+
+TEST_F(RobotScene, CarStraightBehindTurnsRightOneDegreePerFrameUntilTheRayFindsIt) {
+  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
+  z->eyeRadius = 10;
+  z->SetDirection(Vec3(0, 0, 1));
+  MoveCar(Vec3(0, 0.5f, -6));  // straight behind: the angle is exactly 0
+  Frames(3);                   // StCreate's two steps, then StIdle hands over
+  Frames(1);                   // StTurnToCar's first step turns once
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StTurnToCar));
+  Vec3 d = z->Direction();
+  EXPECT_NEAR(Math::Angle(Vec3(0, 0, 1), d), 1.f, 1e-3f);
+  EXPECT_GT(d.x, 0.f);  // to its right
+  Frames(20);
+  EXPECT_NEAR(Math::Angle(Vec3(0, 0, 1), z->Direction()), 21.f, 1e-2f);
+  EXPECT_FLOAT_EQ(z->currentSpeed, 0.f);
+  // Keeps turning the same way until the forward ray meets the car.
+  for (int i = 0; i < 200 && In(z, &ZombieBigEnemy::StTurnToCar); ++i) Frames(1);
+  EXPECT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
+  EXPECT_LT(z->Direction().z, -0.9f);
+}
+
+TEST_F(RobotScene, CarStraightAheadIsFoundBeforeAnyTurnAndWallsDoNotHideIt) {
+  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
+  z->eyeRadius = 10;
+  z->SetDirection(Vec3(0, 0, 1));
+  GameObject* wall = w.CreateUnderConstruction("wall");
+  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
+  wall->transform()->SetPosition(Vec3(0, 1, 3));
+  wall->AddComponent<BoxCollider>()->size = Vec3(4, 2, 0.2f);
+  w.FinishConstruction(wall);
+  MoveCar(Vec3(0, 0.5f, 6));
+  Frames(3);
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StTurnToCar));
+  Frames(1);
+  EXPECT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
+  EXPECT_FLOAT_EQ(z->Direction().x, 0.f);
+}
+
+TEST_F(RobotScene, WalksAtExactlyMoveSpeedAttacksAndFiresBetweenTheClips) {
+  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
+  z->eyeRadius = 10;
+  z->moveSpeed = 1.5f;
+  z->attackRay = 3;  // reached before the bodies touch
+  z->SetDirection(Vec3(0, 0, 1));
+  MoveCar(Vec3(0, 0.5f, 4));
+  Frames(5);
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
+  EXPECT_FLOAT_EQ(z->currentSpeed, 1.5f);
+  for (int i = 0; i < 200 && !In(z, &ZombieBigEnemy::StAttackIn); ++i) Frames(1);
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StAttackIn));
+  EXPECT_FALSE(z->laser->showLaser());
+  for (int i = 0; i < 50 && !In(z, &ZombieBigEnemy::StAttackOn); ++i) Frames(1);
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StAttackOn));
+  EXPECT_TRUE(z->laser->showLaser());
+  for (int i = 0; i < 50 && !In(z, &ZombieBigEnemy::StAttackOut); ++i) Frames(1);
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StAttackOut));
+  EXPECT_FALSE(z->laser->showLaser());
+}
+
+TEST_F(RobotScene, CarContactWrecksTheCarAndKillsTheRobot) {
+  Ref<ZombieBigEnemy> z = Spawn(Vec3(0, 0, 0));
+  Frames(3);
+  MoveCar(Vec3(0, 0.5f, 1.8f));
+  Frames(1);
+  EXPECT_TRUE(In(z.get(), &ZombieBigEnemy::StCarHit));
+  EXPECT_FALSE(car->msgKillSomething);
+  Frames(1);
+  EXPECT_TRUE(car->msgKillSomething);
+  Frames(2);
+  EXPECT_FALSE(z);
+}
+
+TEST_F(RobotScene, ABurstHitsEachObjectOnceAndTheCarIsWrecked) {
+  GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::Identity);
+  auto* laser = h->GetComponent<LaserManager>();
+  PushCounter* pc = nullptr;
+  Prop(Vec3(0, 2, 5), &pc);  // both beams meet it
+  Frames(2);
+  EXPECT_FALSE(laser->lineLeft->enabled());
+  laser->SetShowLaser(true);
+  Frames(10);
+  ASSERT_EQ(pc->forces.size(), 1u);
+  EXPECT_NEAR(Math::Magnitude(pc->forces[0]), 2.f, 1e-4f);
+  EXPECT_EQ(pc->types[0], BulletType::laser);
+  EXPECT_TRUE(laser->lineLeft->enabled());
+  EXPECT_NEAR(laser->lineLeft->GetPosition(1).z, 4.5f, 1e-3f);
+
+  // Off and on again: a new burst only after StEnd and StIdle, and it may hit
+  // the same object again.
+  laser->SetShowLaser(false);
+  Frames(1);
+  laser->SetShowLaser(true);
+  Frames(1);
+  EXPECT_TRUE(LaserIn(laser, &LaserManager::StEnd));
+  Frames(10);
+  EXPECT_EQ(pc->forces.size(), 2u);
+
+  // The car's body collider one level below the car: wrecked once.
+  laser->SetShowLaser(false);
+  Frames(5);
+  w.Destroy(pc->gameObject());
+  MoveCar(Vec3(0, 2, 8));
+  Frames(1);
+  laser->SetShowLaser(true);
+  Frames(5);
+  EXPECT_TRUE(car->msgKillSomething);
+  EXPECT_EQ(laser->hitList.size(), 1u);
+}
+
+TEST_F(RobotScene, ABeamMeetingAWallDrawsToItAndDoesNothingElse) {
+  GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::Identity);
+  auto* laser = h->GetComponent<LaserManager>();
+  GameObject* wall = w.CreateUnderConstruction("wall");
+  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
+  wall->transform()->SetPosition(Vec3(0, 2, 3));
+  wall->AddComponent<BoxCollider>()->size = Vec3(4, 4, 0.2f);
+  w.FinishConstruction(wall);
+  MoveCar(Vec3(0, 2, 8));
+  Frames(2);
+  laser->SetShowLaser(true);
+  Frames(5);
+  EXPECT_FALSE(car->msgKillSomething);
+  EXPECT_TRUE(laser->hitList.empty());
+  EXPECT_NEAR(laser->lineRight->GetPosition(1).z, 2.9f, 1e-3f);
+}
