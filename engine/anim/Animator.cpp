@@ -89,7 +89,8 @@ void Animator::Compile() const {
       t.conditions.push_back({p, c.value});
     }
     if (!fault.empty()) {
-      Log::Error(Format("[Animator] {0}: transitions[{1}] {2}; it is ignored", who, i, fault));
+      if (i >= reported_)
+        Log::Error(Format("[Animator] {0}: transitions[{1}] {2}; it is ignored", who, i, fault));
       continue;
     }
     compiled_.transitions.push_back(std::move(t));
@@ -100,10 +101,12 @@ void Animator::Compile() const {
     int d = FindState(defaultState_);
     if (d >= 0)
       compiled_.defaultState = d;
-    else
+    else if (reportedDefault_ != defaultState_)
       Log::Error(Format("[Animator] {0}: unknown default state \"{1}\"; the first state is used", who,
                         defaultState_));
+    reportedDefault_ = defaultState_;
   }
+  reported_ = transitions_.size();  // a later change reports only what it adds
   if (current_ < 0 && compiled_.defaultState >= 0) {
     current_ = compiled_.defaultState;
     time_ = 0;

@@ -135,6 +135,8 @@ class Animator : public Behaviour {
   mutable float nextTime_ = 0;
   mutable float transitionTime_ = 0;
   mutable float transitionDuration_ = 0;
+  mutable size_t reported_ = 0;  // transitions whose faults were logged
+  mutable std::string reportedDefault_;
   bool wasDisabled_ = false;
   AnimationSystem* system_ = nullptr;
 };

@@ -174,6 +174,12 @@ TEST_F(AnimatorFixture, BadDataIsReportedAndIgnored) {
                 "[Animator] broken: unknown default state \"Start\"; the first state is used",
             }));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Animator.SetBool] broken: no parameter named \"hide\""));
+
+  log.Clear();
+  a->AddTransition(When("A", "B", "show", true));
+  world.Frame(0.05f);
+  EXPECT_EQ(a->GetCurrentStateName(), "B") << "a good transition added later works";
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << "faults already reported are not repeated";
 }
 
 TEST(Animator, CopiesOfATemplateRunTheirOwnMachine) {
