@@ -162,6 +162,21 @@ TEST_F(PhysicsBodies, TheCollisionMatrixLetsLayersPassThrough) {
   EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 10));
 }
 
+TEST_F(PhysicsBodies, TheMatrixAppliesToEachPartOfABody) {
+  Ground(200, 10);
+  // One body, two feet: the left foot's layer ignores the ground's, so the
+  // body rests on its right foot only and tips over to the left.
+  GameObject* body = Object("Body", Vec3(0, 1, 0));
+  Rigidbody* rb = body->AddComponent<Rigidbody>();
+  Object("Left", Vec3(-1, 0.5f, 0), 8, body->transform())->AddComponent<BoxCollider>();
+  Object("Right", Vec3(1, 0.5f, 0), 9, body->transform())->AddComponent<BoxCollider>();
+  physics.IgnoreLayerCollision(8, 10);
+  Steps(150);
+  EXPECT_LT(body->transform()->position().y, 0.5f);
+  EXPECT_GT(Math::Angle(body->transform()->up(), Math::Up), 30.f);
+  EXPECT_TRUE(rb->isInSimulation());
+}
+
 TEST_F(PhysicsBodies, ContactsListTouchingPairsOncePerPair) {
   BoxCollider* ground = Ground();
   BoxCollider* crate = Box("Crate", Vec3(0, 0.5f, 0));
