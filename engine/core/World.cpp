@@ -73,6 +73,7 @@ struct World::Impl {
   std::string pendingScene;
   std::vector<std::shared_ptr<AsyncOperation>> asyncOps;
   bool inDestroyPass = false;
+  bool resuming = false;  // sequences are being resumed: stopped ones are only marked
 };
 
 namespace {
@@ -528,7 +529,7 @@ void World::StopCoroutine(Behaviour* owner, CoHandle h) {
   for (auto it = v.begin(); it != v.end(); ++it) {
     CoRecord* r = it->get();
     if (r->id == h.id && r->owner == owner) {
-      if (r->running) {
+      if (r->running || impl_->resuming) {
         r->killed = true;
       } else {
         v.erase(it);
@@ -543,7 +544,7 @@ void World::StopCoroutines(Behaviour* owner) {
   for (size_t i = 0; i < v.size();) {
     CoRecord* r = v[i].get();
     if (r->owner == owner) {
-      if (r->running) {
+      if (r->running || impl_->resuming) {
         r->killed = true;
         ++i;
       } else {
@@ -574,7 +575,9 @@ bool Ready(const CoRecord& r, const Time& t, bool endOfFrame) {
 }
 }  // namespace
 
-static void ResumeSequences(std::vector<std::unique_ptr<CoRecord>>& v, const Time& t, bool endOfFrame) {
+static void ResumeSequences(std::vector<std::unique_ptr<CoRecord>>& v, const Time& t, bool endOfFrame,
+                            bool& resuming) {
+  resuming = true;
   size_t n = v.size();
   for (size_t i = 0; i < n && i < v.size(); ++i) {
     CoRecord* r = v[i].get();
@@ -583,6 +586,7 @@ static void ResumeSequences(std::vector<std::unique_ptr<CoRecord>>& v, const Tim
     r->leaf.resume();
     r->running = false;
   }
+  resuming = false;
   v.erase(std::remove_if(v.begin(), v.end(), [](const std::unique_ptr<CoRecord>& r) { return r->done || r->killed; }),
           v.end());
 }
@@ -746,7 +750,7 @@ void World::Frame(float dt) {
   // 5. Update
   RunList(im.lists[kUpdate], [](Behaviour* b) { b->Update(); });
   // 6. sequences, then animation and tweens
-  ResumeSequences(im.coroutines, time_, false);
+  ResumeSequences(im.coroutines, time_, false, im.resuming);
   for (WorldSystem* s : std::vector(systemOrder_)) s->PostUpdate();
   // 7. scene loads
   ProcessSceneLoads();
@@ -756,7 +760,7 @@ void World::Frame(float dt) {
   // 9. render
   for (WorldSystem* s : std::vector(systemOrder_)) s->Render();
   // 10. end of frame
-  ResumeSequences(im.coroutines, time_, true);
+  ResumeSequences(im.coroutines, time_, true, im.resuming);
   // 11. destruction
   ProcessDestroyQueue();
   for (int l = 0; l < 3; ++l) {
