@@ -9,6 +9,10 @@ import json
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import weapons_content  # noqa: E402  the guns and knives mounted on the car
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -128,9 +132,8 @@ def car(position):
                                      obj("ammo small", PLAYER, pos=[-0.5, 1.1, -1.4]),
                                      obj("ammo medium", PLAYER, pos=[0, 1.1, -1.4]),
                                      obj("ammo large", PLAYER, pos=[0.5, 1.1, -1.4])]),
-        # Placeholders: the knife manager and the gun manager come with the weapons.
-        obj("knifes", PLAYER),
-        obj("Guns", PLAYER, pos=[0, 1.1, 0]),
+        weapons_content.knifes(),
+        weapons_content.guns("Car"),
         obj("FallOutUnder", PLAYER, components=[comp("FallOutUnder")], children=[
             obj("side left", PLAYER, pos=[-0.9, 0, -1.3], children=[emitter("dust", 30), emitter("grass", 20)]),
             obj("side right", PLAYER, pos=[0.9, 0, -1.3], children=[emitter("dust", 30), emitter("grass", 20)]),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Variant.h"
 #include "engine/core/World.h"
 #include "vantor/Game/Car/Car.h"
@@ -32,10 +33,18 @@ class Target : public Vantor::Game::UnitBase {
     BulletType type = BulletType::normal;
   };
   std::vector<Hit> hits;
-  void OnHit(BulletType t) override { hits.push_back({1, {}, 0, 0, t}); }
-  void OnHit(const engine::Vec3& f, BulletType t) override { hits.push_back({2, f, 0, 0, t}); }
+  /// Like a zombie, its object is destroyed at its first hit.
+  bool dieOnHit = false;
+  void OnHit(BulletType t) override { Record({1, {}, 0, 0, t}); }
+  void OnHit(const engine::Vec3& f, BulletType t) override { Record({2, f, 0, 0, t}); }
   void OnHit(const engine::Vec3& d, float force, int power, BulletType t) override {
-    hits.push_back({3, d, force, power, t});
+    Record({3, d, force, power, t});
+  }
+
+ private:
+  void Record(const Hit& h) {
+    hits.push_back(h);
+    if (dieOnHit) world()->Destroy(gameObject());
   }
 };
 
