@@ -158,7 +158,9 @@ def knifes():
     sides = []
     for name, x in (("left", -1.0), ("right", 1.0)):
         out = -1 if x < 0 else 1
-        sides.append(obj(name, PLAYER, pos=[x, 0.55, 0.4], components=[comp("Knifes")],
+        # The blade in use is not part of the game code: a small tree picks blade 0.
+        sides.append(obj(name, PLAYER, pos=[x, 0.55, 0.4], components=[
+            comp("Knifes"), comp("BehaviorAI", xmlAI={"text": "knifes_blade0"}, waitTime=0.5)],
                          children=[blade(0, out, 0.9), blade(1, out, 1.4)]))
     return obj("knifes", PLAYER, components=[comp("KnifesManager")], children=sides)
 
@@ -240,6 +242,8 @@ def main():
     write("templates/KnifeDebris.json", {"template": "KnifeDebris", "objects": [obj("KnifeDebris", components=[
         comp("ParticleSystem", looping=False, duration=0.5, rateOverTime=40, startLifetime=1)])]})
     write("templates/CrushingChain.json", {"template": "CrushingChain", "objects": [crushing_chain()]})
+    with open(os.path.join(ROOT, "text", "knifes_blade0.xml"), "w") as f:
+        f.write('<root>\n  <actionVoid componentName="Knifes" action="ActiveKnife0"/>\n</root>\n')
     for m in MESSAGES:
         write("assets/messages/%s.json" % m, {"type": "MsgEvtSend"})
     for i, k in enumerate(GUNS):

@@ -12,12 +12,14 @@
 #include "vantor/Game/Car/Guns/Bullet.h"
 #include "vantor/Game/Car/Knifes/Knifes.h"
 #include "vantor/Game/Car/Knifes/KnifesManager.h"
+#include "vantor/Game/Car/Knifes/UnitKnife.h"
 
 using namespace engine;
 using namespace weapontest;
 using Vantor::Game::Car::CrushBullet::CurshingBullet;
 using Vantor::Game::Car::Guns::Bullet;
 using Vantor::Game::Car::Knifes::KnifesManager;
+using Vantor::Game::Car::Knifes::UnitKnife;
 
 namespace {
 
@@ -109,6 +111,21 @@ TEST_F(WeaponsContent, EachGunPicksOffZombiesAheadOnTheTestTrack) {
     for (auto& z : zombies) hit += !z;  // destroyed by its hit
     EXPECT_GE(hit, 3) << key;
   }
+}
+
+TEST_F(WeaponsContent, ATreePicksTheFirstBladeOfEachSide) {
+  ASSERT_TRUE(w.LoadSceneNow("test_track"));
+  for (int i = 0; i < 10; ++i) w.Frame(0.02f);
+  GameObject* car = w.FindWithTag("Player");
+  for (const char* side : {"knifes/left", "knifes/right"}) {
+    auto* k = car->transform()->Find(side)->gameObject()->GetComponent<Vantor::Game::Car::Knifes::Knifes>();
+    EXPECT_EQ(k->activeKnife(), 0) << side;
+  }
+  auto* blade = car->transform()->Find("knifes/left/0")->gameObject()->GetComponent<UnitKnife>();
+  EXPECT_TRUE(blade->InState(&UnitKnife::StOn));
+  EXPECT_TRUE(blade->sprite->activeSelf());
+  EXPECT_EQ(log.Count(LogLevel::Error, "Behaviors"), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Knife"), 0u);
 }
 
 }  // namespace
