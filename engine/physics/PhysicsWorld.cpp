@@ -841,10 +841,14 @@ struct PhysicsWorld::Impl {
     Ref<Collider> selfRef(me), otherRef(other);
     auto send = [&](GameObject* go) {
       if (!go->activeInHierarchy()) return;
-      for (Component* comp : go->components()) {
+      // Held by Ref: a callback may destroy the others.
+      std::vector<Ref<Behaviour>> listeners;
+      for (Component* comp : go->components())
+        if (auto* bh = dynamic_cast<Behaviour*>(comp); bh && (bh->type().hooks & bit))
+          listeners.emplace_back(bh);
+      for (Ref<Behaviour>& bh : listeners) {
         if (!selfRef || !otherRef) return;
-        auto* bh = dynamic_cast<Behaviour*>(comp);
-        if (!bh || !(bh->type().hooks & bit)) continue;
+        if (!bh) continue;
         if (e == TriggerEvent::Enter)
           bh->OnTriggerEnter(otherRef.get());
         else if (e == TriggerEvent::Stay)
@@ -854,9 +858,9 @@ struct PhysicsWorld::Impl {
       }
     };
     GameObject* own = me->gameObject();
-    Rigidbody* rb = me->attachedRigidbody();
+    Ref<Rigidbody> rb(me->attachedRigidbody());
     send(own);
-    if (rb && rb->gameObject() != own && selfRef) send(rb->gameObject());
+    if (rb && selfRef && rb->gameObject() != own) send(rb->gameObject());
   }
 
   void DeliverTriggers() {

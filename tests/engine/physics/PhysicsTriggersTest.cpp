@@ -24,6 +24,15 @@ class TriggerRecorder : public Behaviour {
   }
 };
 
+// Removes the recorder beside it, at once, and crushes whatever named "A" enters.
+class Crusher : public Behaviour {
+ public:
+  void OnTriggerEnter(Collider* other) override {
+    if (auto* r = GetComponent<TriggerRecorder>()) world()->DestroyImmediate(r);
+    if (other->name() == "A") world()->DestroyImmediate(other->gameObject());
+  }
+};
+
 class PhysicsTriggers : public PhysicsTest {
  public:
   std::vector<std::string> journal;
@@ -125,6 +134,21 @@ TEST_F(PhysicsTriggers, DisablingOrDestroyingEndsTheOverlapSafely) {
       << "a disabled collider leaves; a destroyed one is simply gone";
   Step(2);
   EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PhysicsTriggers, CallbacksMayDestroyObjectsAtOnce) {
+  gStep = 0;
+  BoxCollider* zone = Box("Zone", Vec3(0), Vec3(1), 0, true);
+  zone->gameObject()->AddComponent<Crusher>();
+  zone->gameObject()->AddComponent<TriggerRecorder>();
+  Mover("B", Vec3(0.1f, 0, 0), 0);  // B's pair comes first
+  Mover("A", Vec3(0), 0);
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"1 Enter B Zone", "1 Stay B Zone"}))
+      << "the removed recorder and the crushed A never hear";
+  EXPECT_EQ(world.Find("A"), nullptr);
+  Step(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"2 Stay B Zone", "3 Stay B Zone"}));
 }
 
 TEST_F(PhysicsTriggers, StaticTriggersDoNotSeeStaticScenery) {
