@@ -112,6 +112,20 @@ TEST(BehaviorNodes, UntilNodesRepeatTheirChildOncePerTickInFullMode) {
   }
 }
 
+TEST(BehaviorNodes, UntilNodesInStepModeRunOneActionPerTick) {
+  bt::Scene s;
+  s.probe->queue[0] = {true, true, false};
+  auto tree = s.Build(Root("<sequence><untilTrue>" + Act("actionBool", "A") + "</untilTrue>" + Act("actionVoid", "V") +
+                           "</sequence>"),
+                      false);
+  ASSERT_TRUE(tree);
+  const Trace perTick[] = {{"A+"}, {"A+"}, {"A-"}, {"V"}, {}, {"A+"}};
+  for (const auto& expected : perTick) {
+    tree->rootComponent()->BehaveResult();
+    EXPECT_EQ(s.TakeTrace(), expected);
+  }
+}
+
 TEST(BehaviorNodes, InverterAndUntilAnswersCalledDirectly) {
   auto child = std::make_shared<Sequence>(nullptr, nullptr);
   Inverter inv(nullptr, nullptr);
