@@ -11,6 +11,10 @@
 
 namespace engine {
 
+void Selectable::Awake() {
+  if (World* w = world()) w->System<EventSystem>();
+}
+
 void Selectable::SetInteractable(bool v) {
   interactable_ = v;
   if (v) return;

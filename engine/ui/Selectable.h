@@ -24,6 +24,9 @@ class Selectable : public Behaviour,
                    public IMoveHandler,
                    public IPointerDownHandler {
  public:
+  /// Makes sure the world has an event system, so pointers and keys reach it.
+  void Awake() override;
+
   bool interactable() const { return interactable_; }
   /// Making the focused selectable non-interactable takes the focus away.
   void SetInteractable(bool v);

@@ -216,6 +216,24 @@ TEST_F(PointerTest, ClickOnAButtonFocusesAndClicksIt) {
   EXPECT_EQ(Focused(), "Middle");
 }
 
+TEST(EventSystemPresence, AButtonBringsTheEventSystemWithIt) {
+  World w;  // nobody asks for the event system
+  GameObject* cv = w.CreateGameObject("Canvas");
+  cv->AddComponent<Canvas>();
+  GameObject* go = w.CreateGameObject("Start", cv->transform());
+  go->AddComponent<RectTransform>()->SetSizeDelta({100, 40});
+  go->AddComponent<Image>();
+  int clicks = 0;
+  go->AddComponent<Button>()->onClick().AddListener([&] { ++clicks; });
+  ASSERT_NE(w.FindSystem<EventSystem>(), nullptr);
+  auto& in = w.System<InputSystem>();
+  in.InjectMousePosition({640, 360});
+  in.InjectMouseButton(0, true);
+  in.InjectMouseButton(0, false);
+  w.Frame(0.02f);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PointerTest, ClickOnALabelInsideTheButtonReachesTheButton) {
   int clicks = 0;
   middle->onClick().AddListener([&] { ++clicks; });
