@@ -21,10 +21,10 @@ class Autopilot : public engine::Behaviour {
   Hold Decide(float left, float ahead, float right) const;
   Hold hold() const { return hold_; }
 
-  float lookAhead = 22;    ///< metres of road looked at
-  float turnAhead = 14;    ///< a wall nearer than this ahead makes it turn
-  float sideMargin = 3.5f; ///< a wall nearer than this to the side makes it turn away
-  int layerMask = 1 << 10; ///< what counts as a wall (static scenery)
+  float lookAhead = 22;                   ///< metres of road looked at
+  float turnAhead = 14;                   ///< a wall nearer than this ahead makes it turn
+  float sideMargin = 3.5f;                ///< a wall nearer than this to the side makes it turn away
+  int layerMask = (1 << 10) | (1 << 13);  ///< what counts as a wall (static scenery and props)
 
  private:
   float Free(const engine::Vec3& from, const engine::Vec3& dir) const;

@@ -9,8 +9,10 @@
 #include "engine/io/SceneManager.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/DevAids/Autopilot.h"
+#include "vantor/Game/Enemy/Zombie/ZombieEnemy.h"
 #include "vantor/Game/GiftPlacer/GiftPlacer.h"
 #include "vantor/Game/Preferences/PrefDatasGameStats.h"
+#include "vantor/Game/Preferences/PrefDatasSGuns.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 #include "vantor/Game/Utils.h"
 
@@ -65,7 +67,14 @@ RunSummary HeadlessRun(const RunOptions& o) {
   s.level = o.level;
   s.seed = o.seed;
   Utils::SeedForRun(o.seed);
+  // The coin counter lives for the program; each run starts as a fresh
+  // program would, or a second run in one process would draw differently.
+  Enemy::Zombie::ZombieEnemy::countHitForCoin = 3;
 
+  if (o.giveTurret) {
+    Preferences::PrefDatasSGuns guns;
+    if (!guns.IsBuyTurret() && !guns.IsBuyMinigun()) guns.Buy(Preferences::GunsType::turret);
+  }
   PrefDatasGameStats stats;
   int coinsBefore = stats.CountCoins();
   auto achievedBefore = Achievements();
@@ -105,13 +114,18 @@ RunSummary HeadlessRun(const RunOptions& o) {
   s.gameTime = world.time().time;
   s.shotsFired = shots.shots;
   for (auto* gp : world.FindObjectsOfType<GiftPlacer::GiftPlacer>(true)) s.giftsTaken += gp->takenCount();
-  s.hits = stats.HitCountCurrent();
+  // The round's count lives only in the level's own stats record (it is
+  // never stored), so it is read there.
+  if (auto* levelStats =
+          world.System<engine::AssetDatabase>().LoadAsset<PrefDatasGameStats>("prefs/game_stats"))
+    s.hits = levelStats->HitCountCurrent();
   s.bestCount = stats.CountHits();
   s.coinBalance = stats.CountCoins();
   s.coinsCollected = s.coinBalance - coinsBefore;
   auto achievedAfter = Achievements();
   for (size_t i = 0; i < achievedAfter.size(); ++i)
-    if (achievedAfter[i].second && !achievedBefore[i].second) s.achievementsUnlocked.push_back(achievedAfter[i].first);
+    if (achievedAfter[i].second && !achievedBefore[i].second)
+      s.achievementsUnlocked.push_back(achievedAfter[i].first);
   return s;
 }
 
@@ -120,9 +134,10 @@ std::string RunSummary::ToText() const {
   for (auto& n : achievementsUnlocked) a += (a.empty() ? "" : ", ") + n;
   return engine::Format(
       "level: {0}\nseed: {1}\nended: {2}\ndriving time: {3} s\nhits: {4}\nbest count: {5}\n"
-      "coins collected: {6}\ncoin balance: {7}\nshots fired: {8}\ngifts taken: {9}\nachievements unlocked: {10}\n",
-      level, seed, ending, engine::FloatToText(static_cast<float>(drivingTime)), hits, bestCount, coinsCollected,
-      coinBalance, shotsFired, giftsTaken, a.empty() ? std::string("none") : a);
+      "coins collected: {6}\ncoin balance: {7}\nshots fired: {8}\ngifts taken: {9}\nachievements unlocked: "
+      "{10}\n",
+      level, seed, ending, engine::FloatToText(static_cast<float>(drivingTime)), hits, bestCount,
+      coinsCollected, coinBalance, shotsFired, giftsTaken, a.empty() ? std::string("none") : a);
 }
 
 namespace {
@@ -144,7 +159,8 @@ std::string RunSummary::ToJson() const {
   std::string a;
   for (auto& n : achievementsUnlocked) a += (a.empty() ? "" : ", ") + JsonString(n);
   return engine::Format(
-      "{\"level\": {0}, \"seed\": {1}, \"ended\": {2}, \"drivingTime\": {3}, \"hits\": {4}, \"bestCount\": {5}, "
+      "{\"level\": {0}, \"seed\": {1}, \"ended\": {2}, \"drivingTime\": {3}, \"hits\": {4}, \"bestCount\": "
+      "{5}, "
       "\"coinsCollected\": {6}, \"coinBalance\": {7}, \"shotsFired\": {8}, \"giftsTaken\": {9}, "
       "\"achievementsUnlocked\": [{10}]}",
       JsonString(level), seed, JsonString(ending), engine::FloatToText(static_cast<float>(drivingTime)), hits,

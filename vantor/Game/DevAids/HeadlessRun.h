@@ -9,15 +9,19 @@ struct RunOptions {
   std::string level = "desert";
   uint32_t seed = 1;
   float maxSeconds = 120;
-  std::string contentDir;  ///< the content root (scenes/, templates/, assets/)
-  float frameTime = 0.02f; ///< one physics step per frame
+  std::string contentDir;   ///< the content root (scenes/, templates/, assets/)
+  float frameTime = 0.02f;  ///< one physics step per frame
+  /// A player with no gun yet is given the turret first (bought in the store),
+  /// so that a run on a fresh store still shoots.
+  bool giveTurret = true;
 };
 
 /// What a headless run did, as a level designer reads it.
 struct RunSummary {
   std::string level;
   uint32_t seed = 0;
-  std::string ending;  ///< wrecked, stuck, killed by a trigger, killed by a zombie, time limit, no car, no level
+  std::string
+      ending;  ///< wrecked, stuck, killed by a trigger, killed by a zombie, time limit, no car, no level
   double drivingTime = 0;
   double gameTime = 0;
   int frames = 0;

@@ -1,0 +1,361 @@
+#!/usr/bin/env python3
+"""Writes the desert demo level and the templates and assets it uses.
+
+The level is laid out in code (a long road with buildings on both sides and
+props, gifts and zombies along it) so that lengths and counts stay easy to
+tune; run from the repository root: python3 tools/make_desert.py
+"""
+import copy
+import json
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROAD_LENGTH = 900
+ROAD_HALF_WIDTH = 13
+
+
+def write(rel, data):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=2)
+        f.write("\n")
+
+
+def obj(name, pos=None, rot=None, scale=None, layer=None, tag=None, comps=None, children=None, active=None):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = pos
+    if rot is not None:
+        t["rotation"] = rot
+    if scale is not None:
+        t["scale"] = scale
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def asset(p):
+    return {"asset": p}
+
+
+def tmpl(n, component=None):
+    r = {"template": n}
+    if component:
+        r["component"] = component
+    return r
+
+
+def path(p, component=None):
+    r = {"path": p}
+    if component:
+        r["component"] = component
+    return r
+
+
+def call(target, name):
+    return [{"target": target, "call": name}]
+
+
+# --- data assets ------------------------------------------------------------------
+MESSAGES = ["hit_count", "coin_count", "ammo_count", "ammo_show_hide", "overheat_show_hide", "overheat_set_value",
+            "overheat_reset", "overheat_second_reset", "overheat_lock_switch", "current_gun_name"]
+CLIPS = {
+    "zombie_idle": (1.2, "Loop"), "zombie_walk": (0.9, "Loop"),
+    "robot_idle": (1.5, "Loop"), "robot_walk": (1.2, "Loop"), "robot_turn": (1.0, "Loop"),
+    "robot_attack_in": (0.6, "Once"), "robot_attack_on": (1.5, "Once"), "robot_attack_out": (0.6, "Once"),
+    "prop_wobble": (0.8, "Once"),
+}
+MATERIALS = {"robot_body": [0.55, 0.55, 0.6, 1], "robot_hit": [1, 0.2, 0.2, 1]}
+
+
+def write_assets():
+    for m in MESSAGES:
+        write(f"assets/messages/{m}.json", {"type": "MsgEvtSend"})
+    for n, (length, wrap) in CLIPS.items():
+        write(f"assets/anims/{n}.json", {"type": "AnimationClip", "fields": {"length": length, "wrapMode": wrap}})
+    for n, c in MATERIALS.items():
+        write(f"assets/materials/{n}.json", {"type": "Material", "fields": {"color": c}})
+
+
+# --- templates --------------------------------------------------------------------
+def doll(name, pelvis):
+    children = []
+    if pelvis:
+        children.append(obj("Bip01 Pelvis", pos=[0, 0.9, 0], layer=11, comps=[
+            comp("SphereCollider", radius=0.25), comp("Rigidbody", mass=20)]))
+    comps = [] if pelvis else [comp("BoxCollider", size=[0.6, 0.4, 1.6], center=[0, 0.2, 0]),
+                               comp("Rigidbody", mass=30)]
+    return {"template": name, "objects": [obj(name, layer=11, comps=comps, children=children)]}
+
+
+def zombie_small():
+    return {"template": "ZombieSmall", "objects": [obj("ZombieSmall", layer=8, comps=[
+        comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0], isTrigger=True),
+        comp("ZombieSmall", eyeRadius=14, moveSpeed=2.2, hitCountValue=1, animSpeedIdle=0.9, animSpeedWalk=1.5,
+             throwedCoin={"coin": tmpl("Coin"), "forceUp": 2, "forceRot": 1},
+             dieDoll=tmpl("ZombieDollDie"), exploDoll=tmpl("ZombieDollExplo"), cutDoll=tmpl("ZombieDollCut"),
+             fireDoll=tmpl("ZombieDollFire"), dollLiveTime=5, _msgHitCount=asset("messages/hit_count")),
+    ], children=[obj("sprite", comps=[comp("Animation", clips=[{"asset": "anims/zombie_idle"},
+                                                              {"asset": "anims/zombie_walk"}],
+                                           playAutomatically=False)])])]}
+
+
+def zombie_big():
+    def emitter(name, x):
+        return obj(name, pos=[x, 0, 0.3], children=[obj("point", pos=[0, -0.25, 1], comps=[
+            comp("LineRenderer", startWidth=0.05, endWidth=0.05, startColor=[1, 0, 0, 1], endColor=[1, 0.4, 0.4, 1],
+                 useWorldSpace=True)])])
+    head = obj("Bone_head", pos=[0, 0.5, 0], comps=[comp("AudioSource", playOnAwake=False, loop=True),
+                                                   comp("LaserManager", laserForce=2, laserType="laser")],
+               children=[emitter("laserL", -0.15), emitter("laserR", 0.15)])
+    sprite = obj("sprite", comps=[comp("Animation", playAutomatically=False, clips=[
+        {"asset": f"anims/{n}"} for n in ["robot_idle", "robot_walk", "robot_turn", "robot_attack_in",
+                                          "robot_attack_on", "robot_attack_out"]])], children=[
+        obj("robot1", comps=[comp("SkinnedMeshRenderer", materials=[asset("materials/robot_body")])]),
+        obj("Bone_hips", pos=[0, 1.2, 0], children=[obj("Bone_torso", pos=[0, 0.8, 0], children=[head])])])
+    return {"template": "ZombieBig", "objects": [obj("ZombieBig", layer=8, comps=[
+        comp("CapsuleCollider", radius=0.6, height=3, center=[0, 1.5, 0]),
+        comp("ZombieBigEnemy", eyeRadius=20, moveSpeed=1.4, hitCountValue=5, animSpeedIdle=0.8, animSpeedWalk=1.0,
+             throwedCoin={"coin": tmpl("Coin"), "forceUp": 2, "forceRot": 1},
+             dieDoll=tmpl("RobotDoll"), exploDoll=tmpl("RobotDoll"), cutDoll=tmpl("RobotDoll"),
+             fireDoll=tmpl("RobotDoll"), dollLiveTime=6, _msgHitCount=asset("messages/hit_count"),
+             energyHits=10, attackAnimSpeed={"speedIn": 1, "speedOn": 1, "speedOut": 1},
+             hitMaterial=asset("materials/robot_hit"), attackRay=7),
+    ], children=[sprite])]}
+
+
+def crash_prop(name, size, mass):
+    return {"template": name, "objects": [obj(name, layer=13, comps=[
+        comp("BoxCollider", size=size, center=[0, size[1] / 2, 0]),
+        comp("StaticCrash", showDestructionTime=4, sprite=path(f"{name}/sprite"),
+             crashElements=path(f"{name}/crash")),
+    ], children=[obj("sprite"), obj("crash", active=False, children=[
+        obj(f"piece {i}", pos=[0.3 * i - 0.3, size[1] / 2, 0], comps=[
+            comp("BoxCollider", size=[size[0] / 3, size[1] / 2, size[2] / 3]), comp("Rigidbody", mass=mass / 3)])
+        for i in range(3)])])]}
+
+
+def shake_prop(name, size):
+    return {"template": name, "objects": [obj(name, layer=13, comps=[
+        comp("BoxCollider", size=size, center=[0, size[1] / 2, 0]),
+        comp("StaticShake", anim=path(f"{name}/sprite", "Animation")),
+    ], children=[obj("sprite", comps=[comp("Animation", clips=[asset("anims/prop_wobble")],
+                                           playAutomatically=False)])])]}
+
+
+def gift(name, kind, coin_value, trigger_layer=15):
+    return {"template": name, "objects": [obj(name, layer=trigger_layer, comps=[
+        comp("SphereCollider", radius=0.6, isTrigger=True, center=[0, 0.6, 0]),
+        comp("GiftUnit", type=kind, takeViewPrefab=tmpl("GiftTakeView"), catchRadius=2.5, noActiveTime=0.5,
+             takeViewLiveTime=1.5, coinValue=coin_value, _msgCoinCount=asset("messages/coin_count")),
+    ], children=[obj("sprite")])]}
+
+
+def write_templates():
+    write("templates/ZombieSmall.json", zombie_small())
+    write("templates/ZombieBig.json", zombie_big())
+    write("templates/ZombieDollDie.json", doll("ZombieDollDie", True))
+    for n in ["ZombieDollExplo", "ZombieDollCut", "ZombieDollFire", "RobotDoll"]:
+        write(f"templates/{n}.json", doll(n, False))
+    write("templates/Coin.json", {"template": "Coin", "objects": [obj("Coin", layer=11, comps=[
+        comp("SphereCollider", radius=0.2), comp("Rigidbody", mass=0.2)])]})
+    write("templates/Barrel.json", crash_prop("Barrel", [0.8, 1.2, 0.8], 30))
+    write("templates/Fence.json", crash_prop("Fence", [2.5, 1.2, 0.3], 40))
+    write("templates/Cactus.json", shake_prop("Cactus", [0.6, 2.2, 0.6]))
+    write("templates/Palm.json", shake_prop("Palm", [0.8, 4, 0.8]))
+    write("templates/GiftTakeView.json", {"template": "GiftTakeView", "objects": [obj("GiftTakeView", comps=[
+        comp("ParticleSystem", looping=False, duration=1, rateOverTime=30)])]})
+    write("templates/GiftCoin.json", gift("GiftCoin", "gift", 5))
+    write("templates/GiftCrate.json", gift("GiftCrate", "gift", 20))
+    for n, v in [("AmmoCrateSmall", 0), ("AmmoCrateLarge", 0)]:
+        write(f"templates/{n}.json", gift(n, "ammo", v))
+    write("templates/TurretBullet.json", {"template": "TurretBullet", "objects": [obj("TurretBullet", comps=[
+        comp("Bullet", speed=60, live=1.5, radius=0.4, type="normal", power=1)], children=[obj("sprite")])]})
+
+
+# --- the level --------------------------------------------------------------------
+def building(i, side, z, rng):
+    w = rng.uniform(6, 12)
+    d = rng.uniform(8, 18)
+    h = rng.uniform(4, 12)
+    x = side * (ROAD_HALF_WIDTH + w / 2 + rng.uniform(0.5, 3))
+    return obj(f"Building {i}", pos=[round(x, 2), round(h / 2, 2), round(z, 2)], layer=10,
+               comps=[comp("BoxCollider", size=[round(w, 2), round(h, 2), round(d, 2)])])
+
+
+def points(prefix, zs, xs):
+    return [obj(f"{prefix} {i}", pos=[x, 0, z]) for i, (z, x) in enumerate(zip(zs, xs))]
+
+
+def level(car_template, track):
+    rng = random.Random(2024)
+    objects = [obj("Ground", layer=0, pos=[0, -0.5, ROAD_LENGTH / 2 - 50],
+                   comps=[comp("BoxCollider", size=[120, 1, ROAD_LENGTH + 200])])]
+
+    # Buildings line both sides; gaps between them are closed by walls
+    # further out, so the road stays a corridor.
+    buildings = []
+    i = 0
+    for side in (-1, 1):
+        z = -30
+        while z < ROAD_LENGTH:
+            b = building(i, side, z, rng)
+            buildings.append(b)
+            z += b["components"][0]["fields"]["size"][2] + rng.uniform(1, 6)
+            i += 1
+        buildings.append(obj(f"Backline {side}", pos=[side * (ROAD_HALF_WIDTH + 18), 3, ROAD_LENGTH / 2 - 30],
+                             layer=10, comps=[comp("BoxCollider", size=[1, 6, ROAD_LENGTH + 60])]))
+    buildings.append(obj("Road End", pos=[0, 3, ROAD_LENGTH + 5], layer=10,
+                         comps=[comp("BoxCollider", size=[2 * ROAD_HALF_WIDTH + 40, 6, 1])]))
+    buildings.append(obj("Road Start", pos=[0, 3, -40], layer=10,
+                         comps=[comp("BoxCollider", size=[2 * ROAD_HALF_WIDTH + 40, 6, 1])]))
+    objects.append(obj("Buildings", children=buildings))
+
+    # Crashable props: placers along the kerbs, random patches on the verges.
+    placers = []
+    for k, z0 in enumerate(range(40, ROAD_LENGTH - 40, 90)):
+        zs = [z0 + j * 12 for j in range(4)]
+        xs = [(-1) ** j * (ROAD_HALF_WIDTH - 1.5) for j in range(4)]
+        placers.append(obj(f"Kerb Props {k}", comps=[comp(
+            "SimplePlacer", pref=[tmpl("Barrel"), tmpl("Fence"), tmpl("Cactus")], firstRotation=0,
+            randomRotation=True, randomNinetyDegree=False)], children=points("point", zs, xs)))
+    for k, z0 in enumerate(range(100, ROAD_LENGTH - 100, 200)):
+        placers.append(obj(f"Landmarks {k}", comps=[comp(
+            "SimplePlacer_Once", pref=[tmpl("Palm"), tmpl("Barrel")], firstRotation=0, randomRotation=False,
+            randomNinetyDegree=True)], children=points("point", [z0, z0 + 6], [-ROAD_HALF_WIDTH + 3, ROAD_HALF_WIDTH - 3])))
+    for k, z0 in enumerate(range(70, ROAD_LENGTH - 60, 130)):
+        side = -1 if k % 2 else 1
+        placers.append(obj(f"Scatter {k}", pos=[side * (ROAD_HALF_WIDTH - 4), 0, z0], comps=[comp(
+            "PuttRandomly", size={"width": 5, "length": 20}, prefabs=[
+                {"unitPrefab": tmpl("Cactus"), "amount": 2, "amountMax": 4, "sizeMin": {"width": 1, "length": 1},
+                 "putRotate": 0, "randomRotate": True, "onlyNintyDegrees": False, "randomSpriteScale": True,
+                 "spriteMin": 0.8, "spriteMax": 1.3},
+                {"unitPrefab": tmpl("Barrel"), "amount": 1, "amountMax": 3, "sizeMin": {"width": 1, "length": 1},
+                 "putRotate": 0, "randomRotate": True, "onlyNintyDegrees": False, "randomSpriteScale": False,
+                 "spriteMin": 1, "spriteMax": 1}])]))
+    objects.append(obj("Props", children=placers))
+
+    # Dust and sand patches on the road.
+    objects.append(obj("Emit Patches", children=[
+        obj(f"Sand {k}", pos=[rng.uniform(-6, 6), 0.05, z], layer=14, comps=[
+            comp("BoxCollider", size=[6, 0.1, 10], isTrigger=True), comp("StaticEmit", emitName="sand")])
+        for k, z in enumerate(range(60, ROAD_LENGTH, 110))]))
+
+    # No-zombie areas: the start grid and the gift bays.
+    objects.append(obj("No Zombie Areas", children=[
+        obj("Start", pos=[0, 0.5, 0], layer=16, comps=[comp("BoxCollider", size=[26, 1, 24], isTrigger=True)])] + [
+        obj(f"Bay {k}", pos=[0, 0.5, z], layer=16, comps=[comp("BoxCollider", size=[8, 1, 6], isTrigger=True)])
+        for k, z in enumerate(range(250, ROAD_LENGTH, 250))]))
+
+    # Gifts: coins and crates on the road, ammunition when a gun is out.
+    gift_points = []
+    for k, z0 in enumerate(range(80, ROAD_LENGTH - 30, 60)):
+        gift_points.append(obj(f"Gifts {k}", comps=[comp(
+            "GiftPlacer", timeOnsetGift=6, carDetectRadius=1.5, amout=2, gifts=[
+                {"prefab": tmpl("GiftCoin"), "type": "gift", "dieLivingTime": 0},
+                {"prefab": tmpl("GiftCrate"), "type": "gift", "dieLivingTime": 2},
+                {"prefab": tmpl("AmmoCrateSmall"), "type": "ammo", "dieLivingTime": 2},
+                {"prefab": tmpl("AmmoCrateLarge"), "type": "ammo", "dieLivingTime": 2}])],
+            children=points("point", [z0, z0 + 10, z0 + 20], [-4, 3, 0])))
+    objects.append(obj("Gift Placers", children=gift_points))
+
+    # Zombie deployers in fixed spots along the road.
+    horde = [tmpl("ZombieSmall", "ZombieSmall")] * 5 + [tmpl("ZombieBig", "ZombieBigEnemy")]
+    objects.append(obj("Deployers", children=[
+        obj(f"Deployer {k}", pos=[0, 0, z], comps=[comp("DeplayZombie", discardRay=6, maxZombiesPut=6,
+                                                      zombies=horde)])
+        for k, z in enumerate(range(100, ROAD_LENGTH, 90))]))
+
+    # The car, from its template, with a ring of zombies riding along and a turret.
+    car = copy.deepcopy(car_template["objects"][0])
+    car.setdefault("transform", {})["position"] = [0, 0.6, 0]
+    car["children"].append(obj("Zombie Ring", layer=9, comps=[comp(
+        "DeplayZombie", discardRay=10, maxZombiesPut=8,
+        zombies=[tmpl("ZombieSmall", "ZombieSmall")] * 8 + [tmpl("ZombieBig", "ZombieBigEnemy")])]))
+    guns = next(c for c in car["children"] if c["name"] == "Guns")
+    guns.setdefault("components", []).append(comp(
+        "GunManager", _prefGuns=asset("prefs/shop_guns"), _car=path("Car", "Car"),
+        _msgOverheatShowHide=asset("messages/overheat_show_hide"), _msgAmmoShowHide=asset("messages/ammo_show_hide"),
+        _msgCurrentGunsName=asset("messages/current_gun_name")))
+    guns.setdefault("children", []).append(obj("turret", layer=9, pos=[0, 0.4, 0], comps=[comp(
+        "Gun", bullet=tmpl("TurretBullet", "Bullet"), _type="turret", maxAmmo=400, range=22, outRange=26,
+        _manager=path("Car/Guns", "GunManager"), _destroyGunModel=tmpl("CarWreck"), prefItems=asset("prefs/shop_items"),
+        _msgAmmoCount=asset("messages/ammo_count"), _msgOverheatSetValue=asset("messages/overheat_set_value"),
+        _msgOverheatReset=asset("messages/overheat_reset"),
+        _msgOverheatSecondReset=asset("messages/overheat_second_reset"),
+        msgOverheatShowLockSwich=asset("messages/overheat_lock_switch"))], children=[
+        obj("Barrel", layer=9, children=[obj("ShotPoint", layer=9, pos=[0, 0, 1]), obj("Barrel_Idle", layer=9),
+                                         obj("Barrel_Shot", layer=9, active=False),
+                                         obj("Smoke", layer=9, comps=[comp("ParticleSystem", looping=False)])])]))
+    objects.append(car)
+
+    # Camera, light and input as on the test track.
+    for o in track["objects"]:
+        if o["name"] in ("Main Camera", "Light", "Input"):
+            objects.append(copy.deepcopy(o))
+
+    # The HUD: each element listens to its message.
+    hud = next(copy.deepcopy(o) for o in track["objects"] if o["name"] == "HUD")
+
+    def answer(sender, event, target, method):
+        return comp("MsgEvtAnswer", _sender=asset(f"messages/{sender}"), **{event: call(target, method)})
+    hud["children"] += [
+        obj("Hits", comps=[comp("UIHitsCount", prefDatas=asset("prefs/game_stats"), hightScore=path("HUD/Hits/record")),
+                           answer("hit_count", "onMsgEventInt", path("HUD/Hits", "UIHitsCount"), "OnHitCount"),
+                           answer("car_hit_save", "onMsgEvent", path("HUD/Hits", "UIHitsCount"), "OnSaveMaxHitCount"),
+                           answer("car_hit_zoom", "onMsgEvent", path("HUD/Hits", "UIHitsCount"), "OnZoom")],
+            children=[obj("record", active=False)]),
+        obj("Coins", comps=[comp("UICoinsCount", _prefStats=asset("prefs/game_stats"),
+                                 prefSocial=asset("prefs/social_center")),
+                            answer("coin_count", "onMsgEventInt", path("HUD/Coins", "UICoinsCount"), "OnCoinCount")]),
+        obj("Ammo", comps=[comp("UIAmmo"),
+                           answer("ammo_count", "onMsgEventInt", path("HUD/Ammo", "UIAmmo"), "AmmoCount"),
+                           answer("ammo_show_hide", "onMsgEventBool", path("HUD/Ammo", "UIAmmo"), "ShowHide")]),
+        obj("Overheat", comps=[comp("UIOverheat", prefItems=asset("prefs/shop_items")),
+                               answer("overheat_show_hide", "onMsgEventBool", path("HUD/Overheat", "UIOverheat"), "SetShow"),
+                               answer("overheat_set_value", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SetValueBar"),
+                               answer("overheat_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "Reset"),
+                               answer("overheat_second_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SecondReset"),
+                               answer("overheat_lock_switch", "onMsgEvent", path("HUD/Overheat", "UIOverheat"), "SetLockSwich")]),
+        obj("Gun Name", comps=[comp("UIGunName"),
+                               answer("current_gun_name", "onMsgEventObj", path("HUD/Gun Name", "UIGunName"), "ActiveName")]),
+        obj("Hand Brake", comps=[comp("UIHandBreakFill", _dataItems=asset("prefs/shop_items")),
+                                 answer("hand_brake_view", "onMsgEventFloat", path("HUD/Hand Brake", "UIHandBreakFill"), "SetValue"),
+                                 answer("hand_brake_done", "onMsgEvent", path("HUD/Hand Brake", "UIHandBreakFill"), "OnDone")]),
+    ]
+    objects.append(hud)
+    return {"scene": "desert", "objects": objects}
+
+
+def main():
+    write_assets()
+    write_templates()
+    with open(os.path.join(ROOT, "templates", "PlayerCar.json")) as f:
+        car = json.load(f)
+    with open(os.path.join(ROOT, "scenes", "test_track.json")) as f:
+        track = json.load(f)
+    write("scenes/desert.json", level(car, track))
+
+
+if __name__ == "__main__":
+    main()
