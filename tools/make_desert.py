@@ -77,8 +77,9 @@ def call(target, name):
 
 
 # --- data assets ------------------------------------------------------------------
-MESSAGES = ["hit_count", "coin_count", "ammo_count", "ammo_show_hide", "overheat_show_hide", "overheat_set_value",
-            "overheat_reset", "overheat_second_reset", "overheat_lock_switch", "current_gun_name"]
+# The car's guns raise the gun_* and guns_* messages (written with the car's
+# weapons); the level adds the zombies' hit count and the gifts' coins.
+MESSAGES = ["hit_count", "coin_count"]
 CLIPS = {
     "zombie_idle": (1.2, "Loop"), "zombie_walk": (0.9, "Loop"),
     "robot_idle": (1.5, "Loop"), "robot_walk": (1.2, "Loop"), "robot_turn": (1.0, "Loop"),
@@ -135,12 +136,12 @@ def zombie_big():
         obj("Bone_hips", pos=[0, 1.2, 0], children=[obj("Bone_torso", pos=[0, 0.8, 0], children=[head])])])
     return {"template": "ZombieBig", "objects": [obj("ZombieBig", layer=8, comps=[
         comp("CapsuleCollider", radius=0.6, height=3, center=[0, 1.5, 0]),
-        comp("ZombieBigEnemy", eyeRadius=20, moveSpeed=1.4, hitCountValue=5, animSpeedIdle=0.8, animSpeedWalk=1.0,
+        comp("ZombieBigEnemy", eyeRadius=14, moveSpeed=1.4, hitCountValue=5, animSpeedIdle=0.8, animSpeedWalk=1.0,
              throwedCoin={"coin": tmpl("Coin"), "forceUp": 2, "forceRot": 1},
              dieDoll=tmpl("RobotDoll"), exploDoll=tmpl("RobotDoll"), cutDoll=tmpl("RobotDoll"),
              fireDoll=tmpl("RobotDoll"), dollLiveTime=6, _msgHitCount=asset("messages/hit_count"),
              energyHits=10, attackAnimSpeed={"speedIn": 1, "speedOn": 1, "speedOut": 1},
-             hitMaterial=asset("materials/robot_hit"), attackRay=7),
+             hitMaterial=asset("materials/robot_hit"), attackRay=5),
     ], children=[sprite])]}
 
 
@@ -189,8 +190,6 @@ def write_templates():
     write("templates/GiftCrate.json", gift("GiftCrate", "gift", 20))
     for n, v in [("AmmoCrateSmall", 0), ("AmmoCrateLarge", 0)]:
         write(f"templates/{n}.json", gift(n, "ammo", v))
-    write("templates/TurretBullet.json", {"template": "TurretBullet", "objects": [obj("TurretBullet", comps=[
-        comp("Bullet", speed=60, live=1.5, radius=0.4, type="normal", power=1)], children=[obj("sprite")])]})
 
 
 # --- the level --------------------------------------------------------------------
@@ -286,27 +285,13 @@ def level(car_template, track):
                                                       zombies=horde)])
         for k, z in enumerate(range(100, ROAD_LENGTH, 90))]))
 
-    # The car, from its template, with a ring of zombies riding along and a turret.
+    # The car, from its template (guns and blades included), with a ring of
+    # zombies riding along.
     car = copy.deepcopy(car_template["objects"][0])
     car.setdefault("transform", {})["position"] = [0, 0.6, 0]
     car["children"].append(obj("Zombie Ring", layer=9, comps=[comp(
         "DeplayZombie", discardRay=10, maxZombiesPut=8,
         zombies=[tmpl("ZombieSmall", "ZombieSmall")] * 8 + [tmpl("ZombieBig", "ZombieBigEnemy")])]))
-    guns = next(c for c in car["children"] if c["name"] == "Guns")
-    guns.setdefault("components", []).append(comp(
-        "GunManager", _prefGuns=asset("prefs/shop_guns"), _car=path("Car", "Car"),
-        _msgOverheatShowHide=asset("messages/overheat_show_hide"), _msgAmmoShowHide=asset("messages/ammo_show_hide"),
-        _msgCurrentGunsName=asset("messages/current_gun_name")))
-    guns.setdefault("children", []).append(obj("turret", layer=9, pos=[0, 0.4, 0], comps=[comp(
-        "Gun", bullet=tmpl("TurretBullet", "Bullet"), _type="turret", maxAmmo=400, range=22, outRange=26,
-        _manager=path("Car/Guns", "GunManager"), _destroyGunModel=tmpl("CarWreck"), prefItems=asset("prefs/shop_items"),
-        _msgAmmoCount=asset("messages/ammo_count"), _msgOverheatSetValue=asset("messages/overheat_set_value"),
-        _msgOverheatReset=asset("messages/overheat_reset"),
-        _msgOverheatSecondReset=asset("messages/overheat_second_reset"),
-        msgOverheatShowLockSwich=asset("messages/overheat_lock_switch"))], children=[
-        obj("Barrel", layer=9, children=[obj("ShotPoint", layer=9, pos=[0, 0, 1]), obj("Barrel_Idle", layer=9),
-                                         obj("Barrel_Shot", layer=9, active=False),
-                                         obj("Smoke", layer=9, comps=[comp("ParticleSystem", looping=False)])])]))
     objects.append(car)
 
     # Camera, light and input as on the test track.
@@ -329,16 +314,16 @@ def level(car_template, track):
                                  prefSocial=asset("prefs/social_center")),
                             answer("coin_count", "onMsgEventInt", path("HUD/Coins", "UICoinsCount"), "OnCoinCount")]),
         obj("Ammo", comps=[comp("UIAmmo"),
-                           answer("ammo_count", "onMsgEventInt", path("HUD/Ammo", "UIAmmo"), "AmmoCount"),
-                           answer("ammo_show_hide", "onMsgEventBool", path("HUD/Ammo", "UIAmmo"), "ShowHide")]),
+                           answer("gun_ammo_count", "onMsgEventInt", path("HUD/Ammo", "UIAmmo"), "AmmoCount"),
+                           answer("guns_ammo_show_hide", "onMsgEventBool", path("HUD/Ammo", "UIAmmo"), "ShowHide")]),
         obj("Overheat", comps=[comp("UIOverheat", prefItems=asset("prefs/shop_items")),
-                               answer("overheat_show_hide", "onMsgEventBool", path("HUD/Overheat", "UIOverheat"), "SetShow"),
-                               answer("overheat_set_value", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SetValueBar"),
-                               answer("overheat_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "Reset"),
-                               answer("overheat_second_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SecondReset"),
-                               answer("overheat_lock_switch", "onMsgEvent", path("HUD/Overheat", "UIOverheat"), "SetLockSwich")]),
+                               answer("guns_overheat_show_hide", "onMsgEventBool", path("HUD/Overheat", "UIOverheat"), "SetShow"),
+                               answer("gun_overheat_set_value", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SetValueBar"),
+                               answer("gun_overheat_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "Reset"),
+                               answer("gun_overheat_second_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SecondReset"),
+                               answer("gun_overheat_lock_switch", "onMsgEvent", path("HUD/Overheat", "UIOverheat"), "SetLockSwich")]),
         obj("Gun Name", comps=[comp("UIGunName"),
-                               answer("current_gun_name", "onMsgEventObj", path("HUD/Gun Name", "UIGunName"), "ActiveName")]),
+                               answer("guns_current_name", "onMsgEventObj", path("HUD/Gun Name", "UIGunName"), "ActiveName")]),
         obj("Hand Brake", comps=[comp("UIHandBreakFill", _dataItems=asset("prefs/shop_items")),
                                  answer("hand_brake_view", "onMsgEventFloat", path("HUD/Hand Brake", "UIHandBreakFill"), "SetValue"),
                                  answer("hand_brake_done", "onMsgEvent", path("HUD/Hand Brake", "UIHandBreakFill"), "OnDone")]),
