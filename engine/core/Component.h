@@ -35,6 +35,8 @@ class Component : public Object {
   friend class World;
   GameObject* gameObject_ = nullptr;
   bool destroyed_ = false;
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t typeSlot_ = kNoSlot;  // place in the world's list of its type
 };
 
 }  // namespace engine

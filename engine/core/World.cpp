@@ -150,8 +150,25 @@ GameObject* World::CreateTemplate(std::string name, Transform* parent) {
   return go;
 }
 
+// Swap-remove: the per-type lists carry no order (look-ups sort by serial),
+// so leaving one costs O(1) however many objects live.
+void World::UnregisterComponent(Component* c) {
+  if (c->typeSlot_ == Component::kNoSlot) return;
+  auto& v = impl_->byType[&c->type()];
+  size_t i = c->typeSlot_;
+  if (i < v.size() && v[i] == c) {
+    v[i] = v.back();
+    v[i]->typeSlot_ = i;
+    v.pop_back();
+  }
+  c->typeSlot_ = Component::kNoSlot;
+}
+
 void World::RegisterComponent(Component* c) {
-  if (!c->gameObject_->isTemplate()) impl_->byType[&c->type()].push_back(c);
+  if (c->gameObject_->isTemplate()) return;
+  auto& v = impl_->byType[&c->type()];
+  c->typeSlot_ = v.size();
+  v.push_back(c);
 }
 
 namespace {
@@ -297,8 +314,7 @@ void World::DestroyComponentNow(Component* c) {
     StopCoroutines(b);
     if (b->awoken_ && (b->type().hooks & kHookOnDestroy)) b->OnDestroy();
   }
-  auto& v = impl_->byType[&c->type()];
-  v.erase(std::remove(v.begin(), v.end(), c), v.end());
+  UnregisterComponent(c);
   auto& comps = go->components_;
   for (auto it = comps.begin(); it != comps.end(); ++it)
     if (it->get() == c) {
@@ -343,10 +359,7 @@ void World::DestroyNow(GameObject* go) {
     if (!g->isTemplate()) {
       auto& tv = impl_->tags[g->tag_];
       tv.erase(std::remove(tv.begin(), tv.end(), g), tv.end());
-      for (auto& c : g->components_) {
-        auto& v = impl_->byType[&c->type()];
-        v.erase(std::remove(v.begin(), v.end(), c.get()), v.end());
-      }
+      for (auto& c : g->components_) UnregisterComponent(c.get());
     }
   }
   for (GameObject* g : tree) {

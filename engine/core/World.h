@@ -173,6 +173,7 @@ class World {
   void StopCoroutines(Behaviour* owner);
   void OnTagChanged(GameObject* go, const std::string& oldTag);
   void RegisterComponent(Component* c);
+  void UnregisterComponent(Component* c);
   void ActivateTree(GameObject* go);
   size_t liveBehaviourCount(int list) const;
 
