@@ -1,5 +1,6 @@
 #include "vantor/Game/DevAids/HeadlessRun.h"
 
+#include <cstdio>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
@@ -129,6 +130,14 @@ RunSummary HeadlessRun(const RunOptions& o) {
   return s;
 }
 
+namespace {
+std::string Seconds2(double t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", t);
+  return buf;
+}
+}  // namespace
+
 std::string RunSummary::ToText() const {
   std::string a;
   for (auto& n : achievementsUnlocked) a += (a.empty() ? "" : ", ") + n;
@@ -136,7 +145,7 @@ std::string RunSummary::ToText() const {
       "level: {0}\nseed: {1}\nended: {2}\ndriving time: {3} s\nhits: {4}\nbest count: {5}\n"
       "coins collected: {6}\ncoin balance: {7}\nshots fired: {8}\ngifts taken: {9}\nachievements unlocked: "
       "{10}\n",
-      level, seed, ending, engine::FloatToText(static_cast<float>(drivingTime)), hits, bestCount,
+      level, seed, ending, Seconds2(drivingTime), hits, bestCount,
       coinsCollected, coinBalance, shotsFired, giftsTaken, a.empty() ? std::string("none") : a);
 }
 
@@ -163,7 +172,7 @@ std::string RunSummary::ToJson() const {
       "{5}, "
       "\"coinsCollected\": {6}, \"coinBalance\": {7}, \"shotsFired\": {8}, \"giftsTaken\": {9}, "
       "\"achievementsUnlocked\": [{10}]}",
-      JsonString(level), seed, JsonString(ending), engine::FloatToText(static_cast<float>(drivingTime)), hits,
+      JsonString(level), seed, JsonString(ending), Seconds2(drivingTime), hits,
       bestCount, coinsCollected, coinBalance, shotsFired, giftsTaken, a);
 }
 
