@@ -115,8 +115,8 @@ TEST(BehaviorNodes, UntilNodesRepeatTheirChildOncePerTickInFullMode) {
 TEST(BehaviorNodes, UntilNodesInStepModeRunOneActionPerTick) {
   bt::Scene s;
   s.probe->queue[0] = {true, true, false};
-  auto tree = s.Build(Root("<sequence><untilTrue>" + Act("actionBool", "A") + "</untilTrue>" + Act("actionVoid", "V") +
-                           "</sequence>"),
+  auto tree = s.Build(Root("<sequence><untilTrue>" + Act("actionBool", "A") + "</untilTrue>" +
+                           Act("actionVoid", "V") + "</sequence>"),
                       false);
   ASSERT_TRUE(tree);
   const Trace perTick[] = {{"A+"}, {"A+"}, {"A-"}, {"V"}, {}, {"A+"}};
