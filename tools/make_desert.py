@@ -289,6 +289,10 @@ def level(car_template, track):
     # zombies riding along.
     car = copy.deepcopy(car_template["objects"][0])
     car.setdefault("transform", {})["position"] = [0, 0.6, 0]
+    # The car rides high on its wheels; this skirt lets the robots' knee-high
+    # search ray (and the lasers) find it. A trigger, so it never drags.
+    car["children"].append(obj("Collider Skirt", layer=9, pos=[0, -0.05, 0], comps=[
+        comp("BoxCollider", size=[1.8, 0.5, 4], isTrigger=True)]))
     car["children"].append(obj("Zombie Ring", layer=9, comps=[comp(
         "DeplayZombie", discardRay=10, maxZombiesPut=8,
         zombies=[tmpl("ZombieSmall", "ZombieSmall")] * 8 + [tmpl("ZombieBig", "ZombieBigEnemy")])]))
