@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/SceneManager.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "support/TempFile.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
+#include "vantor/Game/Enemy/Zombie/Big/LaserManager.h"
+#include "vantor/Game/Enemy/Zombie/Big/ZombieBigEnemy.h"
+#include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
+
+using namespace engine;
+using Vantor::Game::Enemy::Zombie::ZombieSmall;
+using Vantor::Game::Enemy::Zombie::Big::LaserManager;
+using Vantor::Game::Enemy::Zombie::Big::ZombieBigEnemy;
+
+namespace {
+struct DesertContent : ::testing::Test {
+  void SetUp() override {
+    PlayerPrefs::UseMemory();
+    PlayerPrefs::DeleteAll();
+    w.System<AssetDatabase>().SetRoot(testsupport::SourceDir() + "/content");
+    w.System<SceneManager>();
+  }
+  GameObject* Template(const std::string& name) { return w.System<AssetDatabase>().LoadTemplate(name); }
+  LogCapture quiet;
+  World w;
+};
+}  // namespace
+
+// The zombie templates carry what their code looks up by name.
+TEST_F(DesertContent, ZombieTemplatesHaveTheirNamedChildrenAndClips) {
+  GameObject* small = Template("ZombieSmall");
+  ASSERT_NE(small, nullptr);
+  auto* zs = small->GetComponent<ZombieSmall>();
+  ASSERT_NE(zs, nullptr);
+  Transform* sprite = small->transform()->Find("sprite");
+  ASSERT_NE(sprite, nullptr);
+  auto* anim = sprite->gameObject()->GetComponent<Animation>();
+  ASSERT_NE(anim, nullptr);
+  bool idle = false, walk = false;
+  for (AnimationState& s : *anim) {
+    idle |= s.name().find("idle") != std::string::npos;
+    walk |= s.name().find("walk") != std::string::npos;
+  }
+  EXPECT_TRUE(idle && walk);
+  ASSERT_TRUE(zs->dieDoll);
+  Transform* pelvis = zs->dieDoll->transform()->Find("Bip01 Pelvis");
+  ASSERT_NE(pelvis, nullptr);
+  EXPECT_NE(pelvis->gameObject()->GetComponent<Rigidbody>(), nullptr);
+  EXPECT_TRUE(zs->exploDoll && zs->cutDoll && zs->fireDoll && zs->_msgHitCount && zs->throwedCoin.coin);
+  EXPECT_NE(zs->throwedCoin.coin->GetComponent<Rigidbody>(), nullptr);
+
+  GameObject* big = Template("ZombieBig");
+  ASSERT_NE(big, nullptr);
+  auto* zb = big->GetComponent<ZombieBigEnemy>();
+  ASSERT_NE(zb, nullptr);
+  EXPECT_EQ(zb->_msgHitCount.get(), zs->_msgHitCount.get());  // one hit counter for both kinds
+  Transform* body = big->transform()->Find("sprite/robot1");
+  ASSERT_NE(body, nullptr);
+  EXPECT_NE(body->gameObject()->GetComponent<SkinnedMeshRenderer>(), nullptr);
+  Transform* head = big->transform()->Find("sprite/Bone_hips/Bone_torso/Bone_head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_NE(head->gameObject()->GetComponent<LaserManager>(), nullptr);
+  for (const char* side : {"laserL/point", "laserR/point"}) {
+    Transform* p = head->Find(side);
+    ASSERT_NE(p, nullptr) << side;
+    EXPECT_NE(p->gameObject()->GetComponent<LineRenderer>(), nullptr) << side;
+  }
+  auto* robotAnim = big->transform()->Find("sprite")->gameObject()->GetComponent<Animation>();
+  ASSERT_NE(robotAnim, nullptr);
+  for (const char* clip :
+       {ZombieBigEnemy::ANIMATION_ROBOT_IDLE, ZombieBigEnemy::ANIMATION_ROBOT_WALK,
+        ZombieBigEnemy::ANIMATION_ROBOT_ATTACK_IN, ZombieBigEnemy::ANIMATION_ROBOT_ATTACK_ON,
+        ZombieBigEnemy::ANIMATION_ROBOT_ATTACK_OUT, ZombieBigEnemy::ANIMATION_ROBOT_TURN})
+    EXPECT_NE((*robotAnim)[clip], nullptr) << clip;
+}
+
+// The level: the car, a deployer riding with it and fixed ones, all of them
+// spawning zombies once the placers are done.
+TEST_F(DesertContent, LevelSpawnsZombiesAroundTheCarAndInFixedSpots) {
+  ASSERT_TRUE(w.System<SceneManager>().LoadSceneNow("desert"));
+  GameObject* car = w.FindWithTag("Player");
+  ASSERT_NE(car, nullptr);
+  ASSERT_NE(car->GetComponent<Vantor::Game::Car::Car>(), nullptr);
+  auto deployers = w.FindObjectsOfType<Vantor::Game::Car::DeployZombie::DeplayZombie>();
+  ASSERT_GE(deployers.size(), 2u);
+  int riding = 0;
+  for (auto* d : deployers)
+    if (d->transform()->parent() == car->transform()) ++riding;
+  EXPECT_EQ(riding, 1);
+  for (int i = 0; i < 250; ++i) w.Frame(0.02f);  // 5 s: the first wave is out
+  for (auto* d : deployers) EXPECT_GT(d->liveCount(), 0u) << d->gameObject()->name();
+}
