@@ -155,3 +155,25 @@ TEST_F(WheelRules, TurnedOffWheelsDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WheelMesh, RestsOnTheGroundOrHangsAtFullTravel) {
+  for (bool ground : {true, false}) {
+    World w;  // one car per world and at a time: the car is a singleton
+    cartest::CarRig rig(w, Vec3(0, ground ? 0.7f : 20.f, 0), ground);
+    for (int i = 0; i < 10; ++i) w.Frame(0.02f);
+    for (int i = 0; i < 4; ++i) {
+      Transform* mesh = rig.wheels[i]->wheelMesh;
+      Transform* holder = rig.wheels[i]->transform();
+      if (ground) {
+        EXPECT_NEAR(mesh->position().y, 0.4f, 0.03f) << i;  // the radius above the ground
+      } else {
+        Vec3 expected = holder->position() - holder->up() * 0.3f;  // full suspension travel
+        EXPECT_LT(Math::Distance(mesh->position(), expected), 1e-3f) << i;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -4,7 +4,6 @@
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "vantor/Game/Car/Car.h"
@@ -29,17 +28,14 @@ void Wheel::Awake() {
 
 void Wheel::PlaceMesh() {
   if (!wheelMesh || !wheelColli_) return;
-  engine::Vec3 pos = tme->position();
-  engine::Vec3 up = tme->up();
-  float radius = wheelColli_->radius;
-  float suspension = wheelColli_->suspensionDistance;
-  engine::RaycastHit hit;
-  // Trigger sensors are not ground: the mesh must not sit on them.
-  if (world()->System<engine::PhysicsWorld>().Raycast(pos, -up, hit, radius + suspension, engine::kAllLayers,
-                                                      engine::QueryTriggerInteraction::Ignore))
-    wheelMesh->SetPosition(hit.point + up * radius);
-  else
-    wheelMesh->SetPosition(pos - up * suspension);
+  // The collider probes the ground along the wheel's down axis over radius +
+  // suspension every physics step (solid ground only, never the car itself):
+  // its pose is the hit point lifted by the radius, or the fully extended
+  // suspension in the air. Taking it spares a second ray per wheel and frame.
+  engine::Vec3 position;
+  engine::Quat rotation;
+  wheelColli_->GetWorldPose(position, rotation);
+  wheelMesh->SetPosition(position);
 }
 
 void Wheel::Update() {
