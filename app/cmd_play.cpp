@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/Commands.h"
+#include "app/PlayWindowed.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Register.h"
@@ -83,6 +84,14 @@ int PlayDemo(const std::vector<std::string>& args) {
 int Play(const std::vector<std::string>& args) {
   const std::string content = app::Option(args, "--content", app::SourceDir() + "/content");
   const std::string level = app::Option(args, "--level", "desert");
+  // With a display the level is played in a window; --headless keeps the old run.
+  if (!app::HasFlag(args, "--demo") && !app::HasFlag(args, "--headless") && app::CanPlayWindowed()) {
+    app::WindowedPlay w{
+        app::FindLevel(content, level, !app::Option(args, "--level").empty()), content,
+        static_cast<uint32_t>(std::strtoul(app::Option(args, "--seed", "1").c_str(), nullptr, 10)),
+        std::strtof(app::Option(args, "--max-seconds", "0").c_str(), nullptr)};
+    if (!w.level.empty() && app::PlayWindowed(w)) return 0;
+  }
   std::error_code ec;
   if (app::HasFlag(args, "--demo") || !std::filesystem::exists(content + "/scenes/" + level + ".json", ec))
     return PlayDemo(args);
@@ -101,6 +110,7 @@ int Play(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool kCmd = app::AddCommand({"play", "[--level NAME] [--seed N] [--max-seconds S] [--demo]",
-                                   "play the game (a headless run when there is no window front end)", Play});
+const bool kCmd =
+    app::AddCommand({"play", "[--level NAME] [--seed N] [--max-seconds S] [--demo] [--headless]",
+                     "play the game (a headless run when there is no window front end)", Play});
 }  // namespace

@@ -1,0 +1,111 @@
+// `vantor play` with a display: the level in a window, steered by the player.
+#include "app/PlayWindowed.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/core/World.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "vantor/Game/Car/Car.h"
+#include "vantor/Game/LayersManager.h"
+#include "vantor/Game/Preferences/PrefDatasSGuns.h"
+#include "vantor/Game/Utils.h"
+#if VANTOR_HAS_GFX
+#include "engine/gfx/Window.h"
+#endif
+
+namespace app {
+namespace {
+using Vantor::Game::LayersManager;
+
+engine::Color LayerColor(int layer) {
+  switch (layer) {
+    case LayersManager::LAYER_INDEX_PLAYER:
+      return {0.2f, 0.45f, 1.0f, 1};
+    case LayersManager::LAYER_INDEX_WHEELS:
+      return {0.1f, 0.2f, 0.6f, 1};
+    case LayersManager::LAYER_INDEX_ENEMY:
+    case LayersManager::LAYER_INDEX_RAG:
+      return {0.9f, 0.15f, 0.1f, 1};
+    case LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC:
+      return {0.45f, 0.45f, 0.45f, 1};
+    case LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH:
+      return {0.55f, 0.33f, 0.15f, 1};
+    case LayersManager::LAYER_INDEX_ENVIRONMENT_EMIT:
+      return {0.95f, 0.55f, 0.1f, 1};
+    case LayersManager::LAYER_INDEX_GIFT:
+      return {1.0f, 0.8f, 0.1f, 1};
+    case LayersManager::LAYER_INDEX_CHAIN:
+      return {0.3f, 0.3f, 0.35f, 1};
+    default:
+      return {0.7f, 0.7f, 0.7f, 1};
+  }
+}
+}  // namespace
+
+std::string FindLevel(const std::string& contentDir, const std::string& level, bool explicitChoice) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path scenes = fs::path(contentDir) / "scenes";
+  auto has = [&](const std::string& name) { return fs::is_regular_file(scenes / (name + ".json"), ec); };
+  if (has(level)) return level;
+  if (explicitChoice) return {};
+  for (const char* name : {"desert", "test_track"})
+    if (has(name)) return name;
+  std::vector<std::string> found;
+  for (fs::directory_iterator it(scenes, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") found.push_back(it->path().stem().string());
+  std::sort(found.begin(), found.end());
+  return found.empty() ? std::string() : found.front();
+}
+
+bool CanPlayWindowed() {
+#if VANTOR_HAS_GFX
+  return engine::Window::DisplayAvailable();
+#else
+  return false;
+#endif
+}
+
+bool PlayWindowed(const WindowedPlay& p) {
+#if VANTOR_HAS_GFX
+  Vantor::Game::Utils::SeedForRun(p.seed);
+  engine::PlayerPrefs::OpenDefault();
+  {
+    // As in the headless runs: a fresh store still gets a gun to change to.
+    Vantor::Game::Preferences::PrefDatasSGuns guns;
+    if (!guns.IsBuyTurret() && !guns.IsBuyMinigun()) guns.Buy(Vantor::Game::Preferences::GunsType::turret);
+  }
+  engine::World world;
+  world.System<engine::AssetDatabase>().SetRoot(p.contentDir);
+  if (!world.System<engine::SceneManager>().LoadSceneNow(p.level)) {
+    engine::Log::Error(engine::Format("play: the level {0} could not be loaded", p.level));
+    return false;
+  }
+  engine::WindowOptions o;
+  o.title = "Vantor - " + p.level;
+  o.maxSeconds = p.maxSeconds;
+  if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
+  o.layerColor = LayerColor;
+  o.overlay = [] {
+    auto* car = Vantor::Game::Car::Car::instance();
+    if (!car) return std::string("no car");
+    return engine::Format("speed {0} km/h{1}", static_cast<int>(car->CurrentSpeed()),
+                          car->IsDie() ? "  (run over)" : "");
+  };
+  bool ok = engine::RunWindowed(world, o);
+  engine::PlayerPrefs::Save();
+  return ok;
+#else
+  (void)p;
+  return false;
+#endif
+}
+
+}  // namespace app

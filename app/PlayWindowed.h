@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct WindowedPlay {
+  std::string level;
+  std::string contentDir;
+  uint32_t seed = 1;
+  float maxSeconds = 0;  ///< 0: until the window closes
+};
+
+/// The level to open: the one asked for when its scene exists; without an
+/// explicit choice "desert", then "test_track", then any scene there is.
+/// Empty when there is none.
+std::string FindLevel(const std::string& contentDir, const std::string& level, bool explicitChoice);
+/// True when this build has the window front end and a display answers.
+bool CanPlayWindowed();
+/// Plays the level in a window; false when the window or the level failed.
+bool PlayWindowed(const WindowedPlay& play);
+
+}  // namespace app
