@@ -18,10 +18,12 @@ bool AddCommand(Command c);
 const std::vector<Command>& AllCommands();
 
 /// The value after `--flag` in args, or `fallback`.
-std::string Option(const std::vector<std::string>& args, const std::string& flag, const std::string& fallback = "");
+std::string Option(const std::vector<std::string>& args, const std::string& flag,
+                   const std::string& fallback = "");
 bool HasFlag(const std::vector<std::string>& args, const std::string& flag);
 /// Arguments that are neither flags nor flag values (flags listed in `valued` take a value).
-std::vector<std::string> Positional(const std::vector<std::string>& args, const std::vector<std::string>& valued);
+std::vector<std::string> Positional(const std::vector<std::string>& args,
+                                    const std::vector<std::string>& valued);
 /// The project's source folder (content lives below it).
 std::string SourceDir();
 

@@ -7,10 +7,10 @@
 #include "app/Commands.h"
 #include "app/PlayWindowed.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
-#include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/DevAids/HeadlessRun.h"
 #include "vantor/State/States.h"
@@ -75,9 +75,10 @@ int PlayDemo(const std::vector<std::string>& args) {
     turns += w->turns;
     far = std::max(far, engine::Math::Magnitude(w->transform()->position()));
   }
-  std::printf("scene: %s (built-in demo, headless)\nseed: %u\nframes: %d\ngame time: %.2f s\n"
-              "walkers: %zu\nturns: %d\nfarthest from origin: %.2f\n",
-              world.activeSceneName().c_str(), seed, frames, world.time().time, walkers.size(), turns, far);
+  std::printf(
+      "scene: %s (built-in demo, headless)\nseed: %u\nframes: %d\ngame time: %.2f s\n"
+      "walkers: %zu\nturns: %d\nfarthest from origin: %.2f\n",
+      world.activeSceneName().c_str(), seed, frames, world.time().time, walkers.size(), turns, far);
   return 0;
 }
 

@@ -1,10 +1,10 @@
 // `vantor run`: plays a level headless with the autopilot and prints what
 // happened. `vantor simulate`: many such runs, for balancing.
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/Commands.h"
 #include "engine/core/Log.h"
@@ -82,10 +82,12 @@ int Simulate(const std::vector<std::string>& args) {
   auto row = [](const char* name, double lo, double med, double hi) {
     std::printf("%-14s min %8.2f  median %8.2f  max %8.2f\n", name, lo, med, hi);
   };
-  std::printf("level: %s, %d runs, seeds %u..%u\n", o.level.c_str(), runs, first, first + static_cast<uint32_t>(runs - 1));
+  std::printf("level: %s, %d runs, seeds %u..%u\n", o.level.c_str(), runs, first,
+              first + static_cast<uint32_t>(runs - 1));
   row("driving time", *std::min_element(times.begin(), times.end()), Median(times),
       *std::max_element(times.begin(), times.end()));
-  row("hits", *std::min_element(hits.begin(), hits.end()), Median(hits), *std::max_element(hits.begin(), hits.end()));
+  row("hits", *std::min_element(hits.begin(), hits.end()), Median(hits),
+      *std::max_element(hits.begin(), hits.end()));
   row("coins", *std::min_element(coins.begin(), coins.end()), Median(coins),
       *std::max_element(coins.begin(), coins.end()));
   std::printf("endings:\n");

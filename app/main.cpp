@@ -24,7 +24,8 @@ const std::vector<Command>& AllCommands() {
   return r;
 }
 
-std::string Option(const std::vector<std::string>& args, const std::string& flag, const std::string& fallback) {
+std::string Option(const std::vector<std::string>& args, const std::string& flag,
+                   const std::string& fallback) {
   for (size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == flag) return args[i + 1];
   return fallback;
@@ -32,7 +33,8 @@ std::string Option(const std::vector<std::string>& args, const std::string& flag
 bool HasFlag(const std::vector<std::string>& args, const std::string& flag) {
   return std::find(args.begin(), args.end(), flag) != args.end();
 }
-std::vector<std::string> Positional(const std::vector<std::string>& args, const std::vector<std::string>& valued) {
+std::vector<std::string> Positional(const std::vector<std::string>& args,
+                                    const std::vector<std::string>& valued) {
   std::vector<std::string> out;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i].rfind("--", 0) == 0) {

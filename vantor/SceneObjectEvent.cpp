@@ -6,7 +6,8 @@ namespace {
 using ListenerBase = BaseEventListener<engine::GameObject*, SceneObjectEvent, SceneObjectResponse>;
 const auto kRegEvent =
     engine::Register<SceneObjectEvent, BaseEvent<engine::GameObject*>, engine::Asset>("SceneObjectEvent");
-const auto kRegListener = engine::Register<SceneObjectListener, ListenerBase, engine::Behaviour>("SceneObjectListener")
-                              .Field("baseEvent", &SceneObjectListener::baseEvent)
-                              .Field("eventResponse", &SceneObjectListener::eventResponse);
+const auto kRegListener =
+    engine::Register<SceneObjectListener, ListenerBase, engine::Behaviour>("SceneObjectListener")
+        .Field("baseEvent", &SceneObjectListener::baseEvent)
+        .Field("eventResponse", &SceneObjectListener::eventResponse);
 }  // namespace

@@ -8,4 +8,5 @@ class SceneObjectEvent : public BaseEvent<engine::GameObject*> {};
 /// An event of scene objects, with subscribers wired in scene data.
 using SceneObjectResponse = engine::Event<engine::GameObject*>;
 
-class SceneObjectListener : public BaseEventListener<engine::GameObject*, SceneObjectEvent, SceneObjectResponse> {};
+class SceneObjectListener
+    : public BaseEventListener<engine::GameObject*, SceneObjectEvent, SceneObjectResponse> {};

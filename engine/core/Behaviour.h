@@ -48,7 +48,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;         // hooks currently active (enabled and active in hierarchy)
+  bool live_ = false;  // hooks currently active (enabled and active in hierarchy)
   bool pendingStart_ = false;
   int32_t slots_[3] = {-1, -1, -1};  // positions in the world's fixed/update/late lists
 };

@@ -21,8 +21,9 @@ void GameObject::SetTag(std::string tag) {
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    Log::Error(Format("A game object can only be in one layer. The layer needs to be in the range [0...31] ({0}: {1})",
-                      name_, layer));
+    Log::Error(Format(
+        "A game object can only be in one layer. The layer needs to be in the range [0...31] ({0}: {1})",
+        name_, layer));
     return;
   }
   layer_ = layer;

@@ -30,9 +30,12 @@ Sink SetSink(Sink sink) {
 void SetConsoleLevel(LogLevel maxLevel) { g_consoleLevel = maxLevel; }
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Error: return "error";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Message: return "message";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Message:
+      return "message";
   }
   return "?";
 }

@@ -66,8 +66,7 @@ class Ref : public RefBase {
   Ref(std::nullptr_t) {}
   Ref(T* p) : RefBase(Up(p)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : RefBase(o) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : RefBase(o) {}
 
   Ref& operator=(T* p) {
     SetObject(Up(p));

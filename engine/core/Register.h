@@ -68,13 +68,20 @@ namespace detail {
 template <class P>
 constexpr FieldKind KindOfPayload() {
   using D = std::remove_cvref_t<P>;
-  if constexpr (std::is_same_v<D, bool>) return FieldKind::Bool;
-  else if constexpr (std::is_same_v<D, int>) return FieldKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return FieldKind::Float;
-  else if constexpr (std::is_same_v<D, std::string>) return FieldKind::String;
-  else if constexpr (std::is_same_v<D, Vec3>) return FieldKind::Vec3;
-  else if constexpr (std::is_enum_v<D>) return FieldKind::Int;  // carried as int
-  else return FieldKind::Ref;
+  if constexpr (std::is_same_v<D, bool>)
+    return FieldKind::Bool;
+  else if constexpr (std::is_same_v<D, int>)
+    return FieldKind::Int;
+  else if constexpr (std::is_same_v<D, float>)
+    return FieldKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>)
+    return FieldKind::String;
+  else if constexpr (std::is_same_v<D, Vec3>)
+    return FieldKind::Vec3;
+  else if constexpr (std::is_enum_v<D>)
+    return FieldKind::Int;  // carried as int
+  else
+    return FieldKind::Ref;
 }
 template <class E>
 struct EventArg;
@@ -94,15 +101,24 @@ FieldType MakeFieldType() {
   FieldType ft;
   ft.copy = [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); };
   ft.visitRefs = [](void*, const RefVisitor&) {};
-  if constexpr (std::is_same_v<T, bool>) ft.kind = FieldKind::Bool;
-  else if constexpr (std::is_same_v<T, int>) ft.kind = FieldKind::Int;
-  else if constexpr (std::is_same_v<T, float>) ft.kind = FieldKind::Float;
-  else if constexpr (std::is_same_v<T, std::string>) ft.kind = FieldKind::String;
-  else if constexpr (std::is_same_v<T, Vec2>) ft.kind = FieldKind::Vec2;
-  else if constexpr (std::is_same_v<T, Vec3>) ft.kind = FieldKind::Vec3;
-  else if constexpr (std::is_same_v<T, Vec4>) ft.kind = FieldKind::Vec4;
-  else if constexpr (std::is_same_v<T, Color>) ft.kind = FieldKind::Color;
-  else if constexpr (std::is_same_v<T, Quat>) ft.kind = FieldKind::Quat;
+  if constexpr (std::is_same_v<T, bool>)
+    ft.kind = FieldKind::Bool;
+  else if constexpr (std::is_same_v<T, int>)
+    ft.kind = FieldKind::Int;
+  else if constexpr (std::is_same_v<T, float>)
+    ft.kind = FieldKind::Float;
+  else if constexpr (std::is_same_v<T, std::string>)
+    ft.kind = FieldKind::String;
+  else if constexpr (std::is_same_v<T, Vec2>)
+    ft.kind = FieldKind::Vec2;
+  else if constexpr (std::is_same_v<T, Vec3>)
+    ft.kind = FieldKind::Vec3;
+  else if constexpr (std::is_same_v<T, Vec4>)
+    ft.kind = FieldKind::Vec4;
+  else if constexpr (std::is_same_v<T, Color>)
+    ft.kind = FieldKind::Color;
+  else if constexpr (std::is_same_v<T, Quat>)
+    ft.kind = FieldKind::Quat;
   else if constexpr (std::is_enum_v<T>) {
     ft.kind = FieldKind::Enum;
     ft.enumTable = &EnumRegistration<T>::Table();
@@ -181,14 +197,11 @@ class Register {
   }
 
   template <class F, class C>
-    requires std::is_base_of_v<C, T>
-  Register& Field(std::string name, F C::*member) {
+  requires std::is_base_of_v<C, T> Register& Field(std::string name, F C::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.type = &FieldTypeOf<F>();
-    f.address = [member](void* owner) -> void* {
-      return &(Self(owner)->*member);
-    };
+    f.address = [member](void* owner) -> void* { return &(Self(owner)->*member); };
     info_->fields.push_back(std::move(f));
     return *this;
   }

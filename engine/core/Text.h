@@ -16,20 +16,14 @@ inline std::string ToText(const char* s) { return s ? std::string(s) : std::stri
 inline std::string ToText(bool b) { return b ? "True" : "False"; }
 inline std::string ToText(char c) { return std::string(1, c); }
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-std::string ToText(T v) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) std::string
+    ToText(T v) {
   return std::to_string(v);
 }
 template <class T>
-  requires std::is_floating_point_v<T>
-std::string ToText(T v) {
-  return FloatToText(static_cast<double>(v));
-}
+requires std::is_floating_point_v<T> std::string ToText(T v) { return FloatToText(static_cast<double>(v)); }
 template <class T>
-  requires std::is_enum_v<T>
-std::string ToText(T v) {
-  return std::to_string(static_cast<long long>(v));
-}
+requires std::is_enum_v<T> std::string ToText(T v) { return std::to_string(static_cast<long long>(v)); }
 
 /// Replaces "{N}" with the N-th argument; "{{" and "}}" stand for braces.
 std::string FormatArgs(std::string_view pattern, const std::vector<std::string>& args);

@@ -9,20 +9,34 @@ namespace engine {
 
 const char* FieldKindName(FieldKind k) {
   switch (k) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::String: return "string";
-    case FieldKind::Vec2: return "vector2";
-    case FieldKind::Vec3: return "vector3";
-    case FieldKind::Vec4: return "vector4";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Quat: return "rotation";
-    case FieldKind::Enum: return "enum";
-    case FieldKind::List: return "list";
-    case FieldKind::Record: return "record";
-    case FieldKind::Ref: return "reference";
-    case FieldKind::Event: return "event";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "int";
+    case FieldKind::Float:
+      return "float";
+    case FieldKind::String:
+      return "string";
+    case FieldKind::Vec2:
+      return "vector2";
+    case FieldKind::Vec3:
+      return "vector3";
+    case FieldKind::Vec4:
+      return "vector4";
+    case FieldKind::Color:
+      return "colour";
+    case FieldKind::Quat:
+      return "rotation";
+    case FieldKind::Enum:
+      return "enum";
+    case FieldKind::List:
+      return "list";
+    case FieldKind::Record:
+      return "record";
+    case FieldKind::Ref:
+      return "reference";
+    case FieldKind::Event:
+      return "event";
   }
   return "?";
 }
@@ -44,11 +58,18 @@ std::string_view EnumTable::NameOf(int value) const {
 void MethodInfo::Invoke(Object* target, const Variant& arg) const {
   if (!target) return;
   switch (shape) {
-    case MethodShape::Void: callVoid(target); break;
-    case MethodShape::VoidArg: callArg(target, arg); break;
+    case MethodShape::Void:
+      callVoid(target);
+      break;
+    case MethodShape::VoidArg:
+      callArg(target, arg);
+      break;
     case MethodShape::Bool:
-    case MethodShape::Property: callBool(target); break;
-    case MethodShape::Routine: break;
+    case MethodShape::Property:
+      callBool(target);
+      break;
+    case MethodShape::Routine:
+      break;
   }
 }
 

@@ -36,7 +36,20 @@ enum HookBit : uint32_t {
 };
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vec2, Vec3, Vec4, Color, Quat, Enum, List, Record, Ref, Event
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Vec4,
+  Color,
+  Quat,
+  Enum,
+  List,
+  Record,
+  Ref,
+  Event
 };
 const char* FieldKindName(FieldKind k);
 
@@ -59,12 +72,12 @@ struct PersistentCall;
 /// How to handle a value of one C++ field type, without knowing the type.
 struct FieldType {
   FieldKind kind = FieldKind::Int;
-  const FieldType* elem = nullptr;        ///< List: element type
-  const TypeInfo* record = nullptr;       ///< Record: its registered type
-  const TypeInfo* refTarget = nullptr;    ///< Ref: what it may point at
-  const EnumTable* enumTable = nullptr;   ///< Enum (filled by RegisterEnum)
-  FieldKind eventArg = FieldKind::Bool;   ///< Event: payload kind
-  bool eventHasArg = false;               ///< Event: false for a bare event
+  const FieldType* elem = nullptr;       ///< List: element type
+  const TypeInfo* record = nullptr;      ///< Record: its registered type
+  const TypeInfo* refTarget = nullptr;   ///< Ref: what it may point at
+  const EnumTable* enumTable = nullptr;  ///< Enum (filled by RegisterEnum)
+  FieldKind eventArg = FieldKind::Bool;  ///< Event: payload kind
+  bool eventHasArg = false;              ///< Event: false for a bare event
 
   void (*copy)(void* dst, const void* src) = nullptr;
   void (*visitRefs)(void* value, const RefVisitor& v) = nullptr;
@@ -119,11 +132,11 @@ struct TypeInfo {
   bool registered = false;
   bool isBehaviour = false;
   uint32_t hooks = 0;
-  std::function<Object*()> factory;    ///< components and assets
-  std::function<void*()> newRecord;    ///< records: new default value
+  std::function<Object*()> factory;  ///< components and assets
+  std::function<void*()> newRecord;  ///< records: new default value
   std::function<void(void*)> deleteRecord;
-  std::vector<FieldInfo> fields;       ///< own fields, in declaration order
-  std::vector<MethodInfo> methods;     ///< own callable members
+  std::vector<FieldInfo> fields;                                 ///< own fields, in declaration order
+  std::vector<MethodInfo> methods;                               ///< own callable members
   std::vector<std::pair<std::string, MessageHandler>> messages;  ///< own handlers
   std::vector<const TypeInfo*> derived;
 

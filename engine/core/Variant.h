@@ -53,7 +53,7 @@ Variant ToVariant(const T& value) {
   if constexpr (std::is_same_v<D, Variant>)
     return value;
   else if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, int> || std::is_same_v<D, float> ||
-                std::is_same_v<D, std::string> || std::is_same_v<D, Vec3>)
+                     std::is_same_v<D, std::string> || std::is_same_v<D, Vec3>)
     return Variant(value);
   else if constexpr (std::is_convertible_v<D, const char*>)
     return Variant(std::string(value));

@@ -42,9 +42,15 @@ void WaitAwaiter::await_suspend(Co::Handle h) noexcept {
   r->leaf = h;
   r->frame = r->world->time().frameCount;
   switch (spec.kind) {
-    case WaitKind::Seconds: r->due = r->world->time().time + spec.amount; break;
-    case WaitKind::RealSeconds: r->due = r->world->time().unscaledTime + spec.amount; break;
-    default: r->due = 0; break;
+    case WaitKind::Seconds:
+      r->due = r->world->time().time + spec.amount;
+      break;
+    case WaitKind::RealSeconds:
+      r->due = r->world->time().unscaledTime + spec.amount;
+      break;
+    default:
+      r->due = 0;
+      break;
   }
   r->wait = std::move(spec);
 }
@@ -179,7 +185,8 @@ const void* Addr(const Object* o) { return static_cast<const void*>(o); }
 // the hot path of Instantiate.
 void CopyFields(const Component& src, Component& dst) {
   for (const TypeInfo* t = &src.type(); t; t = t->base)
-    for (const FieldInfo& f : t->fields) f.type->copy(f.address(Addr(&dst)), f.address(const_cast<void*>(Addr(&src))));
+    for (const FieldInfo& f : t->fields)
+      f.type->copy(f.address(Addr(&dst)), f.address(const_cast<void*>(Addr(&src))));
 }
 }  // namespace
 
@@ -190,8 +197,8 @@ struct CloneState {
 };
 }  // namespace
 
-static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent, int sceneId,
-                             CloneState& st, GameObject* (*make)(World&, std::string, Transform*, int)) {
+static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent, int sceneId, CloneState& st,
+                             GameObject* (*make)(World&, std::string, Transform*, int)) {
   GameObject* go = make(w, src.name(), parent, sceneId);
   st.created.push_back(go);
   st.map[&src] = go;
@@ -207,13 +214,15 @@ static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent,
     if (c == src.transform()) continue;
     const TypeInfo& type = c->type();
     if (!type.factory) {
-      Log::Error(Format("Instantiate: component type [{0}] of [{1}] cannot be copied", type.name, src.name()));
+      Log::Error(
+          Format("Instantiate: component type [{0}] of [{1}] cannot be copied", type.name, src.name()));
       continue;
     }
     Component* copy = go->AddComponentOfType(type);
     if (!copy) continue;
     CopyFields(*c, *copy);
-    if (auto* sb = dynamic_cast<const Behaviour*>(c)) static_cast<Behaviour*>(copy)->SetEnabled(sb->enabled());
+    if (auto* sb = dynamic_cast<const Behaviour*>(c))
+      static_cast<Behaviour*>(copy)->SetEnabled(sb->enabled());
     st.map[c] = copy;
   }
   for (Transform* child : src.transform()->children())
@@ -260,7 +269,8 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
   return InstantiateImpl(original, parent, &position, &rotation, nullptr, nullptr);
 }
 
-Component* World::InstantiateComponent(const Component& original, const Vec3& position, const Quat& rotation) {
+Component* World::InstantiateComponent(const Component& original, const Vec3& position,
+                                       const Quat& rotation) {
   Component* found = nullptr;
   InstantiateImpl(*original.gameObject(), nullptr, &position, &rotation, &original, &found);
   return found;
@@ -577,12 +587,17 @@ bool Ready(const CoRecord& r, const Time& t, bool endOfFrame) {
   if (r.frame >= t.frameCount) return false;  // never in the frame it started waiting
   switch (r.wait.kind) {
     case WaitKind::NextFrame:
-    case WaitKind::None: return true;
+    case WaitKind::None:
+      return true;
     // A microsecond of slack: sums of float frame times fall just short.
-    case WaitKind::Seconds: return t.time + 1e-6 >= r.due;
-    case WaitKind::RealSeconds: return t.unscaledTime + 1e-6 >= r.due;
-    case WaitKind::Until: return !r.wait.pred || r.wait.pred();
-    case WaitKind::EndOfFrame: return false;
+    case WaitKind::Seconds:
+      return t.time + 1e-6 >= r.due;
+    case WaitKind::RealSeconds:
+      return t.unscaledTime + 1e-6 >= r.due;
+    case WaitKind::Until:
+      return !r.wait.pred || r.wait.pred();
+    case WaitKind::EndOfFrame:
+      return false;
   }
   return false;
 }
@@ -600,7 +615,8 @@ static void ResumeSequences(std::vector<std::unique_ptr<CoRecord>>& v, const Tim
     r->running = false;
   }
   resuming = false;
-  v.erase(std::remove_if(v.begin(), v.end(), [](const std::unique_ptr<CoRecord>& r) { return r->done || r->killed; }),
+  v.erase(std::remove_if(v.begin(), v.end(),
+                         [](const std::unique_ptr<CoRecord>& r) { return r->done || r->killed; }),
           v.end());
 }
 

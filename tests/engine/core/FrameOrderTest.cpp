@@ -65,17 +65,34 @@ TEST(FrameOrder, HooksAndSequencesRunInTheirPhases) {
   w.Frame(0.02f);
 
   const std::vector<std::string> expected = {
-      "0 Awake",           "0 OnEnable",
+      "0 Awake",
+      "0 OnEnable",
       // frame 1: Start (runs the sequence to its first wait), one fixed step, Update, LateUpdate
-      "1 Start",           "1 seq:start",      "1 FixedUpdate", "1 Update", "1 LateUpdate",
+      "1 Start",
+      "1 seq:start",
+      "1 FixedUpdate",
+      "1 Update",
+      "1 LateUpdate",
       // frame 2: the sequence resumes after Update, then waits for the end of this frame
-      "2 FixedUpdate",     "2 Update",         "2 seq:next-frame", "2 LateUpdate", "2 seq:end-of-frame",
-      "3 FixedUpdate",     "3 Update",         "3 LateUpdate",
+      "2 FixedUpdate",
+      "2 Update",
+      "2 seq:next-frame",
+      "2 LateUpdate",
+      "2 seq:end-of-frame",
+      "3 FixedUpdate",
+      "3 Update",
+      "3 LateUpdate",
       // 0.05 s after frame 2 (time 0.04 -> 0.09): frame 5 at time 0.10
-      "4 FixedUpdate",     "4 Update",         "4 LateUpdate",
-      "5 FixedUpdate",     "5 Update",         "5 seq:seconds",    "5 LateUpdate",
+      "4 FixedUpdate",
+      "4 Update",
+      "4 LateUpdate",
+      "5 FixedUpdate",
+      "5 Update",
+      "5 seq:seconds",
+      "5 LateUpdate",
       // destruction at the end of the frame
-      "5 OnDisable",       "5 OnDestroy",
+      "5 OnDisable",
+      "5 OnDestroy",
   };
   EXPECT_EQ(g_log, expected);
 }

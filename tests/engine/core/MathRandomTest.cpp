@@ -19,7 +19,8 @@ TEST(Math, HandednessAndEulerOrder) {
   ExpectVec(Math::Euler(0, 90, 0) * Math::Forward, Vec3(1, 0, 0));
   // Euler applies Z, then X, then Y.
   Quat q = Math::Euler(30, 40, 50);
-  Quat manual = Math::AngleAxis(40, Math::Up) * Math::AngleAxis(30, Math::Right) * Math::AngleAxis(50, Math::Forward);
+  Quat manual =
+      Math::AngleAxis(40, Math::Up) * Math::AngleAxis(30, Math::Right) * Math::AngleAxis(50, Math::Forward);
   ExpectVec(q * Vec3(0.3f, 0.5f, 0.7f), manual * Vec3(0.3f, 0.5f, 0.7f));
   ExpectVec(Math::EulerAngles(q), Vec3(30, 40, 50));
   ExpectVec(Math::LookRotation(Vec3(1, 0, 0)) * Math::Forward, Vec3(1, 0, 0));

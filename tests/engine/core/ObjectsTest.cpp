@@ -150,11 +150,12 @@ TEST(Objects, SurvivorsCrossSceneReplacement) {
   w.DontDestroyOnLoad(keepChild);  // marks the whole root
   int loaded = 0;
   w.sceneLoaded.AddListener([&](const std::string& n) { loaded += n == "next"; });
-  w.SetSceneBuilder([](World& world, const std::string&) {
-    world.CreateGameObject("fresh");
-    return true;
-  },
-                    [](const std::string& n) { return n == "next"; });
+  w.SetSceneBuilder(
+      [](World& world, const std::string&) {
+        world.CreateGameObject("fresh");
+        return true;
+      },
+      [](const std::string& n) { return n == "next"; });
   EXPECT_TRUE(w.LoadScene("next"));
   EXPECT_TRUE(drop);  // takes effect during the frame
   w.Frame(0.02f);

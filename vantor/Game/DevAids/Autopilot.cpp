@@ -51,7 +51,8 @@ void Autopilot::Apply(Hold h) {
   auto& input = world()->System<engine::InputSystem>();
   const auto& screen = world()->System<engine::Screen>();
   float w = static_cast<float>(screen.width()), hgt = static_cast<float>(screen.height());
-  if (h != Hold::None) input.InjectMousePosition(engine::Vec2(h == Hold::Left ? w * 0.25f : w * 0.75f, hgt * 0.4f));
+  if (h != Hold::None)
+    input.InjectMousePosition(engine::Vec2(h == Hold::Left ? w * 0.25f : w * 0.75f, hgt * 0.4f));
   if ((h == Hold::None) != (hold_ == Hold::None)) input.InjectMouseButton(0, h != Hold::None);
   hold_ = h;
 }

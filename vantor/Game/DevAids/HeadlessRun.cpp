@@ -145,8 +145,8 @@ std::string RunSummary::ToText() const {
       "level: {0}\nseed: {1}\nended: {2}\ndriving time: {3} s\nhits: {4}\nbest count: {5}\n"
       "coins collected: {6}\ncoin balance: {7}\nshots fired: {8}\ngifts taken: {9}\nachievements unlocked: "
       "{10}\n",
-      level, seed, ending, Seconds2(drivingTime), hits, bestCount,
-      coinsCollected, coinBalance, shotsFired, giftsTaken, a.empty() ? std::string("none") : a);
+      level, seed, ending, Seconds2(drivingTime), hits, bestCount, coinsCollected, coinBalance, shotsFired,
+      giftsTaken, a.empty() ? std::string("none") : a);
 }
 
 namespace {
@@ -172,8 +172,8 @@ std::string RunSummary::ToJson() const {
       "{5}, "
       "\"coinsCollected\": {6}, \"coinBalance\": {7}, \"shotsFired\": {8}, \"giftsTaken\": {9}, "
       "\"achievementsUnlocked\": [{10}]}",
-      JsonString(level), seed, JsonString(ending), Seconds2(drivingTime), hits,
-      bestCount, coinsCollected, coinBalance, shotsFired, giftsTaken, a);
+      JsonString(level), seed, JsonString(ending), Seconds2(drivingTime), hits, bestCount, coinsCollected,
+      coinBalance, shotsFired, giftsTaken, a);
 }
 
 }  // namespace Vantor::Game::DevAids

@@ -10,8 +10,8 @@
 
 namespace Vantor::Game::GiftPlacer {
 
-GiftLocation::GiftLocation(engine::World& world, const engine::Vec3& pos, engine::Ref<engine::Transform> point,
-                           const Gift& gift)
+GiftLocation::GiftLocation(engine::World& world, const engine::Vec3& pos,
+                           engine::Ref<engine::Transform> point, const Gift& gift)
     : world_(&world), position_(pos), placeUsed_(std::move(point)), gift_(gift) {
   if (!gift.prefab) return;
   prefab_ = world.Instantiate(*gift.prefab, pos, engine::Math::Identity);

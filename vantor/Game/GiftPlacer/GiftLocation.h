@@ -15,7 +15,8 @@ class GiftLocation {
 
   /// Creates the gift from the entry's template at `pos`; a crate (a template
   /// without GiftUnit) also finds its "sprite", "push" and "crash" children.
-  GiftLocation(engine::World& world, const engine::Vec3& pos, engine::Ref<engine::Transform> point, const Gift& gift);
+  GiftLocation(engine::World& world, const engine::Vec3& pos, engine::Ref<engine::Transform> point,
+               const Gift& gift);
 
   /// True when the car is within `radius` of the point. A crate then bursts
   /// and is destroyed after its entry's dieLivingTime; a pickup is left to its

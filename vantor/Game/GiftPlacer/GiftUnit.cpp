@@ -13,7 +13,8 @@ void GiftUnit::Start() { currNoActiveTime = time().time + noActiveTime; }
 void GiftUnit::Update() {
   if (taken_ || time().time < currNoActiveTime) return;
   engine::Vec3 pos = transform()->position();
-  if (!world()->System<engine::PhysicsWorld>().CheckSphere(pos, catchRadius, LayersManager::LAYER_MASK_PLAYER))
+  if (!world()->System<engine::PhysicsWorld>().CheckSphere(pos, catchRadius,
+                                                           LayersManager::LAYER_MASK_PLAYER))
     return;
   if (type == GiftType::ammo) {
     if (auto* car = Car::Car::instance()) car->OnCompleteAmmunition();

@@ -59,7 +59,8 @@ void PuttRandomly::Arrange() {
 }
 
 namespace {
-const auto kRegSize = engine::Register<Size>("Size").Field("width", &Size::width).Field("length", &Size::length);
+const auto kRegSize =
+    engine::Register<Size>("Size").Field("width", &Size::width).Field("length", &Size::length);
 const auto kRegPut = engine::Register<PrefabPut>("PrefabPut")
                          .Field("unitPrefab", &PrefabPut::unitPrefab)
                          .Field("amount", &PrefabPut::amount)

@@ -12,7 +12,9 @@ float PlacerRotation(float firstRotation, bool randomRotation, bool randomNinety
   return Utils::RandomRange(-180.f, 180.f);
 }
 
-float SimplePlacer::RandomRotation() const { return PlacerRotation(firstRotation, randomRotation, randomNinetyDegree); }
+float SimplePlacer::RandomRotation() const {
+  return PlacerRotation(firstRotation, randomRotation, randomNinetyDegree);
+}
 
 void SimplePlacer::Start() {
   std::vector<engine::Ref<engine::GameObject>> bag = pref;
@@ -24,8 +26,8 @@ void SimplePlacer::Start() {
     bag.erase(bag.begin() + i);
     if (bag.empty()) bag = pref;
     if (!tmpl) continue;
-    engine::GameObject* unit = world()->Instantiate(*tmpl, point->position(),
-                                                    engine::Math::Euler(0, RandomRotation(), 0));
+    engine::GameObject* unit =
+        world()->Instantiate(*tmpl, point->position(), engine::Math::Euler(0, RandomRotation(), 0));
     units_.push_back({unit, point});
   }
   isArrangeDone_ = true;

@@ -28,7 +28,8 @@ void SimplePlacer_Once::Start() {
 LocationUnit_Once SimplePlacer_Once::RandomUnit(const engine::GameObject& tmpl) {
   engine::Transform* point = GetUnitPoint(Utils::RandomRange(0, static_cast<int>(unitPoints_.size()) - 1));
   if (!point) return {};
-  engine::GameObject* unit = world()->Instantiate(tmpl, point->position(), engine::Math::Euler(0, RandomRotation(), 0));
+  engine::GameObject* unit =
+      world()->Instantiate(tmpl, point->position(), engine::Math::Euler(0, RandomRotation(), 0));
   return {unit, point};
 }
 

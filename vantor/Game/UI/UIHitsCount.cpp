@@ -5,7 +5,8 @@
 namespace Vantor::Game::UI {
 
 void UIHitsCount::Awake() {
-  if (engine::Transform* t = transform()->Find("frame/counter_hits")) txt = t->gameObject()->GetComponent<engine::Text>();
+  if (engine::Transform* t = transform()->Find("frame/counter_hits"))
+    txt = t->gameObject()->GetComponent<engine::Text>();
   anim = GetComponent<engine::Animator>();
   lockShowHigh = false;
   isZeroFirst = prefDatas && prefDatas->CountHits() < 0;

@@ -75,12 +75,14 @@ engine::Vec3 DeplayZombie::PositionZombie() const {
   float distance = Utils::RandomRange(discardRay, discardRay * RADIUS_ZONE);
   engine::Vec3 base = transform()->position();
   base.y = 0;
-  engine::Vec3 candidate = engine::Math::AngleAxis(angle, engine::Math::Up) * (engine::Math::Forward * distance) + base;
+  engine::Vec3 candidate =
+      engine::Math::AngleAxis(angle, engine::Math::Up) * (engine::Math::Forward * distance) + base;
   candidate.y = 0;
   int mask = LayersManager::LAYER_MASK_NO_ZOMBIE_AREA | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
              LayersManager::LAYER_MASK_ENVIRONMENT_STATIC;
   auto& physics = world()->System<engine::PhysicsWorld>();
-  if (physics.Raycast(candidate + engine::Vec3(0, 100, 0), engine::Vec3(0, -1, 0), 4000, mask)) return kRejected;
+  if (physics.Raycast(candidate + engine::Vec3(0, 100, 0), engine::Vec3(0, -1, 0), 4000, mask))
+    return kRejected;
   return candidate;
 }
 

@@ -49,8 +49,8 @@ bool ZombieEnemy::IsHitMe() {
   auto* capsule = dynamic_cast<engine::CapsuleCollider*>(first);
   if (!capsule) return false;
   engine::Vec3 p = transform()->position();
-  return world()->System<engine::PhysicsWorld>().CheckCapsule(p, p + engine::Vec3(0, capsule->height, 0),
-                                                              capsule->radius, LayersManager::LAYER_MASK_PLAYER);
+  return world()->System<engine::PhysicsWorld>().CheckCapsule(
+      p, p + engine::Vec3(0, capsule->height, 0), capsule->radius, LayersManager::LAYER_MASK_PLAYER);
 }
 
 bool ZombieEnemy::isObstacle() const {
@@ -69,14 +69,16 @@ engine::Quat ZombieEnemy::MakeRandomRotation() {
   return q;
 }
 
-engine::Co ZombieEnemy::CalculateCountHitCoin(ThrowedCoin coin, engine::Ref<engine::Transform> body, float waitTime) {
+engine::Co ZombieEnemy::CalculateCountHitCoin(ThrowedCoin coin, engine::Ref<engine::Transform> body,
+                                              float waitTime) {
   --countHitForCoin;
   co_await engine::Seconds(waitTime);
   if (countHitForCoin > 0) co_return;
   countHitForCoin = Utils::RandomRange(THROW_COIN_COUNT_MIN, THROW_COIN_COUNT_MAX);
   if (!coin.coin || !body) co_return;
   engine::World* w = body->world();
-  engine::GameObject* c = w->Instantiate(*coin.coin, body->position() + engine::Vec3(0, 1, 0), engine::Math::Identity);
+  engine::GameObject* c =
+      w->Instantiate(*coin.coin, body->position() + engine::Vec3(0, 1, 0), engine::Math::Identity);
   if (auto* rb = c->GetComponent<engine::Rigidbody>()) {
     rb->AddForce(engine::Vec3(0, Utils::RandomRange(coin.forceUp * 10.f, coin.forceUp * 15.f), 0),
                  engine::ForceMode::VelocityChange);

@@ -69,7 +69,8 @@ class ZombieEnemy : public UnitBase {
 
   /// Counts one kill and may throw a coin from `body` after `waitTime`. Run
   /// on the car, so that it outlives the zombie.
-  static engine::Co CalculateCountHitCoin(ThrowedCoin coin, engine::Ref<engine::Transform> body, float waitTime);
+  static engine::Co CalculateCountHitCoin(ThrowedCoin coin, engine::Ref<engine::Transform> body,
+                                          float waitTime);
 
   float eyeRadius = 5;
   float moveSpeed = 2;

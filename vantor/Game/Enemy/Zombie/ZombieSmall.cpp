@@ -195,11 +195,20 @@ engine::BoolRoutine ZombieSmall::StGunHit() {
     GunHit hit = *msgGunHit;
     SetDirection(-hit.direction);
     switch (hit.type) {
-      case BulletType::normal: ShowDieDoll(hit.direction, hit.force * FORCE_HIT_NORMAL_VAL_CANNON); break;
-      case BulletType::explo: ShowExploDoll(); break;
-      case BulletType::fire: ShowFireDoll(); break;
-      case BulletType::knife: ShowCutDoll(); break;
-      case BulletType::laser: break;
+      case BulletType::normal:
+        ShowDieDoll(hit.direction, hit.force * FORCE_HIT_NORMAL_VAL_CANNON);
+        break;
+      case BulletType::explo:
+        ShowExploDoll();
+        break;
+      case BulletType::fire:
+        ShowFireDoll();
+        break;
+      case BulletType::knife:
+        ShowCutDoll();
+        break;
+      case BulletType::laser:
+        break;
     }
     msgGunHit.reset();
   }

@@ -59,7 +59,8 @@ class ZombieSmall : public ZombieEnemy {
   void Go(engine::BoolRoutine (ZombieSmall::*m)()) { states->SetState(St(m)); }
   /// Creates a doll at the zombie's foot with the sprite's turn, schedules
   /// its end and counts the kill towards the next coin. Nullptr without template.
-  engine::GameObject* SpawnDoll(const engine::Ref<engine::GameObject>& tmpl, bool pelvisBody, float waitFactor);
+  engine::GameObject* SpawnDoll(const engine::Ref<engine::GameObject>& tmpl, bool pelvisBody,
+                                float waitFactor);
   void CrossFade(engine::AnimationState* s, float seconds);
   /// The death report: spawner, hit counter, and the zombie goes.
   void ReportDeath();
