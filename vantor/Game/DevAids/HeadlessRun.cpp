@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/SceneManager.h"
+#include "vantor/Game/Behavior/Components/Composites/RandomSelector.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/DevAids/Autopilot.h"
 #include "vantor/Game/Enemy/Zombie/ZombieEnemy.h"
@@ -68,6 +69,9 @@ RunSummary HeadlessRun(const RunOptions& o) {
   s.level = o.level;
   s.seed = o.seed;
   Utils::SeedForRun(o.seed);
+  // Random selectors reseed the shared generator from the clock whenever a
+  // tree is built; a reproducible run gives them a clock that reads the seed.
+  Behavior::Components::Composites::RandomSelector::SetSeedClock([seed = o.seed] { return int64_t{seed}; });
   // The coin counter lives for the program; each run starts as a fresh
   // program would, or a second run in one process would draw differently.
   Enemy::Zombie::ZombieEnemy::countHitForCoin = 3;
