@@ -84,6 +84,7 @@ bool PlayWindowed(const WindowedPlay& p) {
   }
   engine::World world;
   world.System<engine::AssetDatabase>().SetRoot(p.contentDir);
+  engine::Window::OpenSound(world);
   if (!world.System<engine::SceneManager>().LoadSceneNow(p.level)) {
     engine::Log::Error(engine::Format("play: the level {0} could not be loaded", p.level));
     return false;

@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/gfx/OpenAlAudioBackend.h"
 #include "engine/gfx/SceneView.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Screen.h"
@@ -324,6 +326,17 @@ int Window::Run(World& world) {
   world.System<InputSystem>().SetDevice(nullptr);
   screen.SetDisplay(nullptr);
   return frames;
+}
+
+bool Window::OpenSound(World& world) {
+  auto audio = std::make_unique<OpenAlAudioBackend>();
+  if (!audio->ok()) {
+    // Without a sound device the game plays silent on the null back end.
+    Log::Warning("window: no sound device; playing without sound");
+    return false;
+  }
+  world.System<AudioSystem>().SetBackend(std::move(audio));
+  return true;
 }
 
 bool RunWindowed(World& world, const WindowOptions& options) {

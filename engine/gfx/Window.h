@@ -37,6 +37,10 @@ class Window {
   /// DISPLAY or WAYLAND_DISPLAY is set).
   static bool DisplayAvailable();
 
+  /// Plays the world's sounds on the default sound device from now on
+  /// (before a level loads, so that its first sounds are heard); false
+  /// when there is none.
+  static bool OpenSound(World& world);
   /// Opens the window and its context; false (logged) when it cannot.
   bool Open(const WindowOptions& options);
   /// Plays the world frame by frame until quit. Returns the number of frames.
