@@ -76,6 +76,8 @@ bool CanPlayWindowed() {
 bool PlayWindowed(const WindowedPlay& p) {
 #if VANTOR_HAS_GFX
   Vantor::Game::Utils::SeedForRun(p.seed);
+  // The game's chatter stays in the log; the terminal shows what went wrong.
+  engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   engine::PlayerPrefs::OpenDefault();
   {
     // As in the headless runs: a fresh store still gets a gun to change to.
@@ -93,6 +95,7 @@ bool PlayWindowed(const WindowedPlay& p) {
   o.title = "Vantor - " + p.level;
   o.maxSeconds = p.maxSeconds;
   if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
+  if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
   o.layerColor = LayerColor;
   o.overlay = [] {
     auto* car = Vantor::Game::Car::Car::instance();
