@@ -192,8 +192,16 @@ void CopyFields(const Component& src, Component& dst) {
 
 namespace {
 struct CloneState {
-  std::unordered_map<const Object*, Object*> map;
+  // Original -> copy, as a flat list sorted once the tree is copied: one
+  // allocation for the whole copy instead of one per entry.
+  std::vector<std::pair<const Object*, Object*>> map;
   std::vector<GameObject*> created;
+  void Add(const Object* from, Object* to) { map.emplace_back(from, to); }
+  void Seal() { std::sort(map.begin(), map.end()); }
+  Object* Find(const Object* from) const {
+    auto it = std::lower_bound(map.begin(), map.end(), std::pair<const Object*, Object*>(from, nullptr));
+    return it != map.end() && it->first == from ? it->second : nullptr;
+  }
 };
 }  // namespace
 
@@ -201,8 +209,8 @@ static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent,
                              GameObject* (*make)(World&, std::string, Transform*, int)) {
   GameObject* go = make(w, src.name(), parent, sceneId);
   st.created.push_back(go);
-  st.map[&src] = go;
-  st.map[src.transform()] = go->transform();
+  st.Add(&src, go);
+  st.Add(src.transform(), go->transform());
   if (src.tag() != go->tag()) go->SetTag(src.tag());
   go->SetLayer(src.layer());
   go->SetActive(src.activeSelf());
@@ -223,7 +231,7 @@ static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent,
     CopyFields(*c, *copy);
     if (auto* sb = dynamic_cast<const Behaviour*>(c))
       static_cast<Behaviour*>(copy)->SetEnabled(sb->enabled());
-    st.map[c] = copy;
+    st.Add(c, copy);
   }
   for (Transform* child : src.transform()->children())
     CloneTree(w, *child->gameObject(), t, sceneId, st, make);
@@ -239,11 +247,12 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
     g->constructing_ = true;
     return g;
   };
+  st.map.reserve(64);
   GameObject* root = CloneTree(*this, original, parent, sceneId, st, make);
+  st.Seal();
   // References that point into the original tree now point into the copy.
   RefVisitor remap = [&](RefBase& r) {
-    auto it = st.map.find(r.object());
-    if (it != st.map.end()) r.SetObject(it->second);
+    if (Object* to = st.Find(r.object())) r.SetObject(to);
   };
   for (GameObject* g : st.created)
     for (auto& c : g->components_)
@@ -252,10 +261,7 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
   // Place the copy before it wakes, so Awake sees its final pose.
   if (position) root->transform()->SetPosition(*position);
   if (rotation) root->transform()->SetRotation(*rotation);
-  if (want && found) {
-    auto it = st.map.find(want);
-    *found = it == st.map.end() ? nullptr : static_cast<Component*>(it->second);
-  }
+  if (want && found) *found = static_cast<Component*>(st.Find(want));
   FinishConstruction(root);
   return root;
 }
