@@ -250,8 +250,10 @@ bool Window::Open(const WindowOptions& o) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // No high-DPI drawable: the scene and the UI are drawn in ImGui's window
+  // points, which then equal the Screen model's pixels.
   m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                              o.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              o.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
   if (!m.window) {
     Log::Error(Format("window: could not create the window: {0}", SDL_GetError()));
     return false;
