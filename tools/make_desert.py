@@ -308,29 +308,63 @@ def level(car_template, track):
 
     def answer(sender, event, target, method):
         return comp("MsgEvtAnswer", _sender=asset(f"messages/{sender}"), **{event: call(target, method)})
+
+    # What a player sees: texts and bars on a screen canvas, anchored to the
+    # screen's corners (UI y grows upwards).
+    def rect(anchor, pos, size, pivot=None):
+        return comp("RectTransform", anchorMin=anchor, anchorMax=anchor, anchoredPosition=pos, sizeDelta=size,
+                    pivot=pivot or anchor)
+
+    def label(name, anchor, pos, text, size=28, colour=(1, 1, 1, 1), active=None, align="UpperLeft"):
+        return obj(name, active=active, comps=[rect(anchor, pos, [360, 44]),
+                                               comp("Text", text=text, fontSize=size, color=list(colour),
+                                                    alignment=align)])
+
+    def bar(name, anchor, pos, colour, fill=None):
+        fields = {"color": list(colour)}
+        if fill is not None:
+            fields.update(type="Filled", fillAmount=fill)
+        return obj(name, comps=[rect(anchor, pos, [240, 16]), comp("Image", **fields)])
+
+    hud.setdefault("components", []).extend([
+        comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+        comp("Canvas", sortingOrder=10)])
     hud["children"] += [
         obj("Hits", comps=[comp("UIHitsCount", prefDatas=asset("prefs/game_stats"), hightScore=path("HUD/Hits/record")),
                            answer("hit_count", "onMsgEventInt", path("HUD/Hits", "UIHitsCount"), "OnHitCount"),
                            answer("car_hit_save", "onMsgEvent", path("HUD/Hits", "UIHitsCount"), "OnSaveMaxHitCount"),
                            answer("car_hit_zoom", "onMsgEvent", path("HUD/Hits", "UIHitsCount"), "OnZoom")],
-            children=[obj("record", active=False)]),
+            children=[obj("frame", children=[label("counter_hits", [0, 1], [20, -80], "0", 40)]),
+                      label("record", [0.5, 1], [0, -70], "NEW RECORD!", 36, (1, 0.85, 0.2, 1), active=False)]),
         obj("Coins", comps=[comp("UICoinsCount", _prefStats=asset("prefs/game_stats"),
-                                 prefSocial=asset("prefs/social_center")),
-                            answer("coin_count", "onMsgEventInt", path("HUD/Coins", "UICoinsCount"), "OnCoinCount")]),
-        obj("Ammo", comps=[comp("UIAmmo"),
+                                 prefSocial=asset("prefs/social_center"), _txt=path("HUD/Coins/label", "Text"),
+                                 _failCoins=path("HUD/Coins/fail")),
+                            answer("coin_count", "onMsgEventInt", path("HUD/Coins", "UICoinsCount"), "OnCoinCount")],
+            children=[label("label", [1, 1], [-20, -20], "0", 32, (1, 0.85, 0.2, 1), align="UpperRight"),
+                      label("fail", [1, 1], [-20, -60], "-", 28, (1, 0.3, 0.3, 1), active=False,
+                            align="UpperRight")]),
+        obj("Ammo", comps=[comp("UIAmmo", _txt=path("HUD/Ammo/label", "Text")),
                            answer("gun_ammo_count", "onMsgEventInt", path("HUD/Ammo", "UIAmmo"), "AmmoCount"),
-                           answer("guns_ammo_show_hide", "onMsgEventBool", path("HUD/Ammo", "UIAmmo"), "ShowHide")]),
-        obj("Overheat", comps=[comp("UIOverheat", prefItems=asset("prefs/shop_items")),
+                           answer("guns_ammo_show_hide", "onMsgEventBool", path("HUD/Ammo", "UIAmmo"), "ShowHide")],
+            children=[label("label", [0, 0], [20, 60], "", 32)]),
+        obj("Overheat", comps=[comp("UIOverheat", prefItems=asset("prefs/shop_items"),
+                                    bar=path("HUD/Overheat/bar", "RectTransform"),
+                                    lockSwichObject=path("HUD/Overheat/locked")),
                                answer("guns_overheat_show_hide", "onMsgEventBool", path("HUD/Overheat", "UIOverheat"), "SetShow"),
                                answer("gun_overheat_set_value", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SetValueBar"),
                                answer("gun_overheat_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "Reset"),
                                answer("gun_overheat_second_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SecondReset"),
-                               answer("gun_overheat_lock_switch", "onMsgEvent", path("HUD/Overheat", "UIOverheat"), "SetLockSwich")]),
+                               answer("gun_overheat_lock_switch", "onMsgEvent", path("HUD/Overheat", "UIOverheat"), "SetLockSwich")],
+            children=[bar("bar", [0, 0], [20, 30], (1, 0.45, 0.1, 1)),
+                      label("locked", [0, 0], [20, 100], "GUN IS COOLING", 24, (1, 0.45, 0.1, 1), active=False)]),
         obj("Gun Name", comps=[comp("UIGunName"),
                                answer("guns_current_name", "onMsgEventObj", path("HUD/Gun Name", "UIGunName"), "ActiveName")]),
-        obj("Hand Brake", comps=[comp("UIHandBreakFill", _dataItems=asset("prefs/shop_items")),
+        obj("Hand Brake", comps=[comp("UIHandBreakFill", _dataItems=asset("prefs/shop_items"),
+                                      _canvas=path("HUD/Hand Brake/gauge"),
+                                      img=path("HUD/Hand Brake/gauge/fill", "Image")),
                                  answer("hand_brake_view", "onMsgEventFloat", path("HUD/Hand Brake", "UIHandBreakFill"), "SetValue"),
-                                 answer("hand_brake_done", "onMsgEvent", path("HUD/Hand Brake", "UIHandBreakFill"), "OnDone")]),
+                                 answer("hand_brake_done", "onMsgEvent", path("HUD/Hand Brake", "UIHandBreakFill"), "OnDone")],
+            children=[obj("gauge", active=False, children=[bar("fill", [1, 0], [-20, 30], (0.3, 0.8, 1, 1), 1.0)])]),
     ]
     objects.append(hud)
     return {"scene": "desert", "objects": objects}
