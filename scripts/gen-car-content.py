@@ -13,39 +13,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import weapons_content  # noqa: E402  the guns and knives mounted on the car
+from content_json import asset, comp, obj, path, write  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
 PLAYER, WHEELS, STATIC, CRASH, EMIT = 9, 12, 10, 13, 14
-
-
-def obj(name, layer=None, pos=None, rot=None, components=(), children=(), tag=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if pos or rot:
-        t = {}
-        if pos:
-            t["position"] = pos
-        if rot:
-            t["rotation"] = rot
-        o["transform"] = t
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
 
 
 def box(size, trigger=False, center=None):
@@ -55,17 +27,6 @@ def box(size, trigger=False, center=None):
     if center:
         f["center"] = center
     return comp("BoxCollider", **f)
-
-
-def path(p, component=None):
-    r = {"path": p}
-    if component:
-        r["component"] = component
-    return r
-
-
-def asset(p):
-    return {"asset": p}
 
 
 def emitter(name, rate):
@@ -194,14 +155,6 @@ def test_track():
             ]),
         ],
     }
-
-
-def write(rel, doc):
-    p = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(p), exist_ok=True)
-    with open(p, "w") as f:
-        json.dump(doc, f, indent=2)
-        f.write("\n")
 
 
 def wav(rel, seconds, freq):

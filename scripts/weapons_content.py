@@ -9,6 +9,10 @@ import json
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_json import asset, comp, obj, path, template, write  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -29,51 +33,6 @@ GUNS = {
     "laser":   dict(range=24, shotRepeat=0.5, shotUnitTime=0.08, timeToCooling=1.5, maxAmmo=30,
                     bullet=dict(speed=60, live=0.8, power=2, type="laser", radius=0.04)),
 }
-
-
-def obj(name, layer=None, pos=None, rot=None, components=(), children=(), active=None):
-    o = {"name": name}
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if pos or rot:
-        t = {}
-        if pos:
-            t["position"] = pos
-        if rot:
-            t["rotation"] = rot
-        o["transform"] = t
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def path(p, component=None):
-    r = {"path": p}
-    if component:
-        r["component"] = component
-    return r
-
-
-def asset(p):
-    return {"asset": p}
-
-
-def template(name, component=None):
-    r = {"template": name}
-    if component:
-        r["component"] = component
-    return r
 
 
 def burst(name, rate, duration=0.3, lifetime=0.5, speed=2):
@@ -204,14 +163,6 @@ def crushing_chain():
 
 MESSAGES = ["gun_ammo_count", "gun_overheat_set_value", "gun_overheat_reset", "gun_overheat_second_reset",
             "gun_overheat_lock_switch", "guns_overheat_show_hide", "guns_ammo_show_hide", "guns_current_name"]
-
-
-def write(rel, doc):
-    p = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(p), exist_ok=True)
-    with open(p, "w") as f:
-        json.dump(doc, f, indent=2)
-        f.write("\n")
 
 
 def wav(rel, seconds, freq, decay):

@@ -3,77 +3,21 @@
 
 The level is laid out in code (a long road with buildings on both sides and
 props, gifts and zombies along it) so that lengths and counts stay easy to
-tune; run from the repository root: python3 tools/make_desert.py
+tune; run from the repository root: python3 scripts/make_desert.py
 """
 import copy
 import json
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from content_json import asset, call, comp, obj, path, write  # noqa: E402
+from content_json import template as tmpl  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 ROAD_LENGTH = 900
 ROAD_HALF_WIDTH = 13
-
-
-def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=2)
-        f.write("\n")
-
-
-def obj(name, pos=None, rot=None, scale=None, layer=None, tag=None, comps=None, children=None, active=None):
-    o = {"name": name}
-    if tag is not None:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = pos
-    if rot is not None:
-        t["rotation"] = rot
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def asset(p):
-    return {"asset": p}
-
-
-def tmpl(n, component=None):
-    r = {"template": n}
-    if component:
-        r["component"] = component
-    return r
-
-
-def path(p, component=None):
-    r = {"path": p}
-    if component:
-        r["component"] = component
-    return r
-
-
-def call(target, name):
-    return [{"target": target, "call": name}]
 
 
 # --- data assets ------------------------------------------------------------------

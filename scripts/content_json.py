@@ -1,0 +1,74 @@
+"""Small builders for the JSON content files (scenes, templates, assets).
+
+Shared by the content generators in this folder so that every generated file
+has the same shape. See docs/architecture.md ("Scene data") for the format.
+"""
+import json
+import os
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+
+def obj(name, layer=None, pos=None, rot=None, components=None, children=None, tag=None, active=None,
+        scale=None, comps=None):
+    """A scene object; `comps` is a short name for `components`."""
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = pos
+    if rot is not None:
+        t["rotation"] = rot
+    if scale is not None:
+        t["scale"] = scale
+    if t:
+        o["transform"] = t
+    components = components if components is not None else comps
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def path(p, component=None):
+    r = {"path": p}
+    if component:
+        r["component"] = component
+    return r
+
+
+def asset(p):
+    return {"asset": p}
+
+
+def template(name, component=None):
+    r = {"template": name}
+    if component:
+        r["component"] = component
+    return r
+
+
+def call(target, name):
+    return [{"target": target, "call": name}]
+
+
+def write(rel, data):
+    """Writes content/<rel> as indented JSON."""
+    p = os.path.join(CONTENT, rel)
+    os.makedirs(os.path.dirname(p), exist_ok=True)
+    with open(p, "w") as f:
+        json.dump(data, f, indent=2)
+        f.write("\n")
