@@ -1,5 +1,6 @@
 #include "vantor/Game/DevAids/HeadlessRun.h"
 
+#include <cmath>
 #include <cstdio>
 #include <unordered_set>
 
@@ -95,7 +96,10 @@ RunSummary HeadlessRun(const RunOptions& o) {
 
   ShotCounter shots;
   double diedAt = -1;
-  while (world.time().time < o.maxSeconds) {
+  // Count frames, not summed frame times: the float sum falls just short and
+  // would play one frame past the limit.
+  const int maxFrames = static_cast<int>(std::lround(o.maxSeconds / o.frameTime));
+  while (s.frames < maxFrames) {
     world.Frame(o.frameTime);
     ++s.frames;
     shots.Scan(world);
