@@ -1,6 +1,7 @@
 #include "vantor/Game/Behavior/Components/Decorators/UntilTrue.h"
 
 #include "engine/core/Text.h"
+#include "vantor/Game/Behavior/Components/Decorators/UntilStep.h"
 
 namespace Vantor::Game::Behavior::Components::Decorators {
 
@@ -19,16 +20,7 @@ std::shared_ptr<UntilTrue> UntilTrue::Build(const engine::XmlNode& xml, BCompone
 }
 
 ReturnResult UntilTrue::BehaveResult(const ReturnResult& lastResult) {
-  ReturnResult r;
-  if (lastResult.result == false) {
-    r = ReturnResult(nullptr, true);
-  } else {
-    const BComponentArray* children = childrenComponents();
-    if (!children || children->empty())
-      r = ReturnResult(nullptr, lastResult.result);
-    else
-      r = ReturnResult(children->front(), std::nullopt);
-  }
+  ReturnResult r = UntilStep(*this, lastResult, false);
   r.isUntilTrue = true;
   return r;
 }
