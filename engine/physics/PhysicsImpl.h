@@ -1,0 +1,234 @@
+#pragma once
+// The physics world's private records and its Impl, shared by the
+// PhysicsWorld*.cpp and Physics*.cpp files of this module only (it includes
+// Bullet; nothing outside engine/physics includes it).
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Text.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform Pose(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline std::string VecText(const Vec3& v) { return Format("({0}, {1}, {2})", v.x, v.y, v.z); }
+
+// What a Bullet collision object's user pointer names.
+enum ObjectKind { kColliderObject = 1, kBodyObject = 2 };
+
+// Points closer than this count as touching (Bullet keeps points a little
+// apart as well, for its contact cache).
+constexpr float kTouching = 0.0f;
+
+struct BodyRec;
+struct JointRec;
+
+// One registered collider.
+struct ColliderRec {
+  PhysicsWorld::Impl* im = nullptr;
+  Collider* c = nullptr;
+  uint64_t serial = 0;
+  BodyRec* owner = nullptr;  // the body it moves with (compound child or attached trigger)
+  int child = -1;            // index in the owner's compound; -1 for an own object
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<btScalar> meshVerts;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::unique_ptr<btCollisionObject> object;  // static scenery and triggers
+  bool inWorld = false;                       // own object added to the Bullet world
+  bool needsAttach = true;                    // (re)build and attach at the next sync
+  bool built = false;                         // shape valid
+  std::array<float, 16> key{};
+  uint64_t version = ~0ull;
+  int layer = 0;
+  bool trigger = false;
+  float volume = 0;
+  Vec3 localCenter{0};  // shape centre relative to the owner (body space), for the centre of mass
+};
+
+// One registered body.
+struct BodyRec {
+  PhysicsWorld::Impl* im = nullptr;
+  Rigidbody* rb = nullptr;
+  uint64_t serial = 0;
+  btCompoundShape compound{true, 0};
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderRec*> attached;  // children and triggers, by serial
+  std::vector<ColliderRec*> children;  // compound order
+  bool inWorld = false;
+  bool refused = false;
+  bool needsBuild = true;
+  bool wasActive = false;  // awake when the step began
+  uint64_t version = ~0ull;
+  Vec3 com{0};
+  uint32_t childLayers = 0;
+  // Applied scene data (a change rebuilds the body).
+  float mass = 0, drag = -1, angularDrag = -1;
+  bool useGravity = false, isKinematic = false, autoCom = false;
+  int constraints = -1;
+  Vec3 comField{0};
+};
+
+struct JointRec {
+  Joint* j = nullptr;
+  std::unique_ptr<btTypedConstraint> c;
+  BodyRec* a = nullptr;
+  BodyRec* b = nullptr;
+  Rigidbody* builtConnected = nullptr;
+  bool dirty = true;
+  bool reported = false;
+  bool broken = false;
+};
+
+// Bodies, triggers and layers decide which pairs Bullet looks at.
+struct PairFilter : btOverlapFilterCallback {
+  PhysicsWorld::Impl* im = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Compound children (the shapes of bodies) obey the layers of their own objects.
+bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1);
+void TickCallback(btDynamicsWorld* world, btScalar step);
+
+struct PairKey {
+  uint64_t sa, sb;
+  Ref<Collider> a, b;
+  bool operator<(const PairKey& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+  bool operator==(const PairKey& o) const { return sa == o.sa && sb == o.sb; }
+};
+
+struct PhysicsWorld::Impl {
+  PhysicsWorld& self;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  std::array<uint32_t, 32> matrix{};
+  Vec3 gravity{0, -9.81f, 0};
+  float dt = Time::kFixedDeltaTime;
+
+  std::vector<std::unique_ptr<ColliderRec>> colliders;  // registration order
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<std::unique_ptr<JointRec>> joints;
+  std::vector<WheelCollider*> wheels;
+  bool dirty = false;
+  uint64_t stepCount = 0;
+
+  std::vector<PairKey> triggerPairs;      // found in the running step
+  std::vector<PairKey> lastTriggerPairs;  // delivered after the previous step
+  std::vector<ContactPair> contacts;
+
+  explicit Impl(PhysicsWorld& s);
+  ~Impl();
+
+  bool Collides(int la, int lb) const { return (matrix[static_cast<size_t>(la)] >> lb) & 1u; }
+
+  // --- resolving Bullet objects --------------------------------------------------
+  ColliderRec* Resolve(const btCollisionObject* o, int index) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kColliderObject) return static_cast<ColliderRec*>(o->getUserPointer());
+    if (o->getUserIndex() == kBodyObject) {
+      auto* b = static_cast<BodyRec*>(o->getUserPointer());
+      if (index >= 0 && static_cast<size_t>(index) < b->children.size())
+        return b->children[static_cast<size_t>(index)];
+      if (b->children.size() == 1) return b->children[0];
+    }
+    return nullptr;
+  }
+
+  // --- colliders (PhysicsColliders.cpp) -------------------------------------------
+  static std::array<float, 16> KeyOf(const Collider& c, const ColliderShape& s);
+  static void Refuse(const Collider& c, const std::string& why);
+  bool BuildShape(ColliderRec& r);
+  static bool ObjectPose(const ColliderRec& r, btTransform& out);
+  void RemoveOwnObject(ColliderRec& r);
+  void DetachFromBody(ColliderRec& r);
+  void Attach(ColliderRec& r);
+
+  // --- bodies (PhysicsBodies.cpp) ---------------------------------------------------
+  static void RefuseBodyLog(const Rigidbody& rb, const std::string& why);
+  void TakeOut(BodyRec& b);
+  bool ParamsChanged(const BodyRec& b) const;
+  void Build(BodyRec& b);
+  void ReadBack(BodyRec& b);
+  void RemoveBodyRec(BodyRec& b);
+
+  // --- joints (PhysicsJoints.cpp) ---------------------------------------------------
+  void DropConstraint(JointRec& j);
+  void BuildJoint(JointRec& j);
+  void CheckBrokenJoints();
+
+  // --- syncing the scene into the simulation (PhysicsSync.cpp) ------------------------
+  void ApplyChanges();
+  void DetectChanges();
+  void PushPoses();
+  void PushMotion();
+  void PullPoses();
+
+  // --- pairs found by the step (PhysicsContacts.cpp) ----------------------------------
+  void CollectPairs();
+  enum class TriggerEvent { Enter, Stay, Exit };
+  static void Notify(Collider* me, Collider* other, TriggerEvent e);
+  void DeliverTriggers();
+
+  // --- queries (PhysicsQueries.cpp) -------------------------------------------------
+
+  struct QueryFilter {
+    const Impl* im;
+    uint32_t mask;
+    bool triggers;
+    const BodyRec* ignore = nullptr;
+    bool solidOnly = false;
+
+    bool Accept(const ColliderRec* r) const {
+      if (!r || !r->c->simulated_) return false;
+      if (!((mask >> r->layer) & 1u)) return false;
+      if (r->trigger && (!triggers || solidOnly)) return false;
+      if (ignore && r->owner == ignore) return false;
+      return true;
+    }
+    bool Proxy(const btBroadphaseProxy* proxy) const {
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() == kColliderObject)
+        return Accept(static_cast<const ColliderRec*>(o->getUserPointer()));
+      if (o->getUserIndex() == kBodyObject) {
+        auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        return b != ignore && (b->childLayers & mask) != 0;
+      }
+      return false;
+    }
+  };
+
+  QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction q) const;
+  bool Clip(const Vec3& origin, const Vec3& dir, float maxDistance, float pad, float& t0, float& t1) const;
+  bool RayArgs(const char* what, const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& dir,
+               float& len) const;
+
+  struct Hit {
+    float distance;
+    ColliderRec* rec;
+    Vec3 normal;
+  };
+
+  struct RayCallback;
+  bool CastRay(const Vec3& origin, const Vec3& dir, float len, const QueryFilter& f, RaycastHit* out);
+  struct OverlapCallback;
+  std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
+                                 bool first);
+};
+
+}  // namespace engine
