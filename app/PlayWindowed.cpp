@@ -17,6 +17,7 @@
 #include "vantor/Game/Preferences/PrefDatasSGuns.h"
 #include "vantor/Game/Utils.h"
 #if VANTOR_HAS_GFX
+#include "engine/gfx/DesktopBrowser.h"
 #include "engine/gfx/Window.h"
 #endif
 
@@ -87,6 +88,7 @@ bool PlayWindowed(const WindowedPlay& p) {
   engine::World world;
   world.System<engine::AssetDatabase>().SetRoot(p.contentDir);
   engine::Window::OpenSound(world);
+  engine::UseDesktopBrowser(world);
   if (!world.System<engine::SceneManager>().LoadSceneNow(p.level)) {
     engine::Log::Error(engine::Format("play: the level {0} could not be loaded", p.level));
     return false;

@@ -125,6 +125,27 @@ def receiver(name, message, text):
         comp("LogText", text=text)])
 
 
+STORE_PAGE_URL = "https://www.example.com/vantor"
+
+
+def dev_canvas():
+    """A corner button that opens the game's store page in the browser."""
+    def rect(anchor, pos, size):
+        return comp("RectTransform", anchorMin=anchor, anchorMax=anchor, anchoredPosition=pos, sizeDelta=size,
+                    pivot=anchor)
+    return obj("Dev Canvas", components=[
+        comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+        comp("Canvas", sortingOrder=20)], children=[
+        obj("Store Button", components=[
+            rect([1, 0], [-20, 20], [200, 48]),
+            comp("Image", color=[0.12, 0.16, 0.22, 0.85]),
+            comp("Button", onClick=[{"target": path("Dev Canvas/Store Button", "StorePageLink"), "call": "Open"}]),
+            comp("StorePageLink", url=STORE_PAGE_URL)], children=[
+            obj("label", components=[
+                comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                comp("Text", text="STORE PAGE", fontSize=24, alignment="MiddleCenter", raycastTarget=False)])])])
+
+
 def test_track():
     walls = [static_unit("Wall End", [0, 1.5, 230], [40, 3, 1])]
     for side, x in (("Left", -14), ("Right", 14)):
@@ -142,7 +163,10 @@ def test_track():
             obj("Main Camera", pos=[0, 2.1, -6.4], tag="MainCamera", components=[
                 comp("Camera", fieldOfView=60), comp("AudioListener"), comp("CameraSound"),
                 comp("CameraCar", car=path("Car"), camTransform=path("Main Camera"),
-                     cameraMain=path("Main Camera"))]),
+                     cameraMain=path("Main Camera")),
+                # Developer aid: Left Ctrl + mouse drags crates and other loose bodies.
+                comp("DragRigidbody")]),
+            dev_canvas(),
             obj("Light", pos=[0, 20, 0], rot=[50, -30, 0], components=[
                 comp("Light", type="Directional", shadows="Hard"), comp("LightShadow", _prefView=asset("prefs/view"))]),
             obj("Input", components=[comp("InputManager", sensitivityUp=0.5, sensitivtiyDown=0.25)]),
