@@ -50,7 +50,8 @@ std::string UrlOpener::WhyRefused(std::string_view url) {
     return "only http and https addresses are opened";
   const size_t hostEnd = rest.find_first_of("/?#");
   std::string_view authority = rest.substr(0, hostEnd);
-  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority = authority.substr(at + 1);
   if (authority.empty() || authority.front() == ':') return "the address names no host";
   return {};
 }

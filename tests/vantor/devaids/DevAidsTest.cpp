@@ -226,8 +226,9 @@ TEST(UrlOpener, AFailingBrowserIsReportedAndHeadlessRequestsAreRecorded) {
   opener.SetLauncher([](const std::string&) { return false; });
   LogCapture log;
   EXPECT_FALSE(opener.Open("https://example.com/b"));
-  EXPECT_EQ(log.Texts(LogLevel::Error),
-            std::vector<std::string>{"[UrlOpener] the browser could not be started for https://example.com/b"});
+  EXPECT_EQ(
+      log.Texts(LogLevel::Error),
+      std::vector<std::string>{"[UrlOpener] the browser could not be started for https://example.com/b"});
 }
 
 // The test track from content/ places both aids: the drag aid on the main
