@@ -213,6 +213,10 @@ TEST_F(RobotScene, WalksAtExactlyMoveSpeedAttacksAndFiresBetweenTheClips) {
   EXPECT_TRUE(z->laser->showLaser());
   for (int i = 0; i < 50 && !In(z, &ZombieBigEnemy::StAttackOut); ++i) Frames(1);
   ASSERT_TRUE(In(z, &ZombieBigEnemy::StAttackOut));
+  // The lasers still fire in the frame of the hand-over; the last clip's
+  // first step turns them off.
+  EXPECT_TRUE(z->laser->showLaser());
+  Frames(1);
   EXPECT_FALSE(z->laser->showLaser());
 }
 
@@ -281,4 +285,19 @@ TEST_F(RobotScene, ABeamMeetingAWallDrawsToItAndDoesNothingElse) {
   EXPECT_FALSE(car->msgKillSomething);
   EXPECT_TRUE(laser->hitList.empty());
   EXPECT_NEAR(laser->lineRight->GetPosition(1).z, 2.9f, 1e-3f);
+}
+
+TEST_F(RobotScene, ARobotWithoutItsBodyRendererStillLosesEnergyAndDies) {
+  Ref<ZombieBigEnemy> z = Spawn(Vec3(0, 0, 0));
+  z->energyHits = 2;
+  Frames(3);
+  ASSERT_TRUE(In(z.get(), &ZombieBigEnemy::StIdle));
+  z->skinn = nullptr;  // faulty level data: no "sprite/robot1" renderer
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
+  Frames(3);
+  EXPECT_EQ(z->energyHits, 1);
+  // No flash to wait out: the next hit counts at once.
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
+  Frames(3);
+  EXPECT_FALSE(z);
 }

@@ -17,9 +17,10 @@ bool ZombieBigEnemy::IsAttackZone() {
 }
 
 engine::Co ZombieBigEnemy::ShowHit(GunHit hit) {
-  if (!skinn) co_return;
-  if (hitMaterial && skinn->material() == hitMaterial.get()) co_return;
+  if (skinn && hitMaterial && skinn->material() == hitMaterial.get()) co_return;
   energyHits -= hit.power;
+  // A robot without its body still loses energy; only the flash is skipped.
+  if (!skinn) co_return;
   skinn->SetMaterial(hitMaterial.get());
   co_await engine::Seconds(0.25f);
   if (skinn) skinn->SetMaterial(saveMaterial.get());
@@ -154,14 +155,12 @@ engine::BoolRoutine ZombieBigEnemy::StGotoTheCar() {
 }
 
 engine::BoolRoutine ZombieBigEnemy::StCarHit() {
-  currentSpeed = 0;
   if (Car::Car* car = Guy()) car->OnKillSomething();
   co_yield true;
   GoBig(&ZombieBigEnemy::StDie);
 }
 
 engine::BoolRoutine ZombieBigEnemy::StGunHit() {
-  currentSpeed = 0;
   if (DestroyWhenGunHit()) {
     GoBig(&ZombieBigEnemy::StDie);
     co_return;
@@ -181,7 +180,6 @@ engine::BoolRoutine ZombieBigEnemy::StGunHitWalk() {
 
 engine::BoolRoutine ZombieBigEnemy::AttackClip(const char* clip,
                                                engine::BoolRoutine (ZombieBigEnemy::*next)()) {
-  currentSpeed = 0;
   if (anims) {
     anims->Rewind(clip);
     anims->Play(clip);
@@ -217,8 +215,11 @@ engine::BoolRoutine ZombieBigEnemy::StAttackOn() {
 }
 
 engine::BoolRoutine ZombieBigEnemy::StAttackOut() {
+  // Part of the first step, not of creating the routine: the lasers keep
+  // firing through the frame of the hand-over.
   if (laser) laser->SetShowLaser(false);
-  return AttackClip(ANIMATION_ROBOT_ATTACK_OUT, &ZombieBigEnemy::StTurnToCar);
+  engine::BoolRoutine clip = AttackClip(ANIMATION_ROBOT_ATTACK_OUT, &ZombieBigEnemy::StTurnToCar);
+  while (clip.MoveNext()) co_yield true;
 }
 
 engine::BoolRoutine ZombieBigEnemy::StDie() {
