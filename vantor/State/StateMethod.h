@@ -15,7 +15,7 @@ class StateMethod {
   StateMethod() = default;  ///< none
 
   template <class T>
-  StateMethod(T* obj, engine::BoolRoutine (T::*member)()) : obj_(obj), typeKey_(&TypeKey<T>) {
+  StateMethod(T* obj, engine::BoolRoutine (T::*member)()) : obj_(obj), identity_(Identity(obj)) {
     static_assert(sizeof(member) <= sizeof(mem_), "member pointer too large");
     std::memcpy(mem_, &member, sizeof(member));
     invoke_ = [](void* o, const unsigned char* m) {
@@ -31,15 +31,22 @@ class StateMethod {
 
   friend bool operator==(const StateMethod& a, const StateMethod& b) {
     if (!a.invoke_ || !b.invoke_) return false;
-    return a.obj_ == b.obj_ && a.typeKey_ == b.typeKey_ && std::memcmp(a.mem_, b.mem_, sizeof a.mem_) == 0;
+    // The class the member was named through does not matter: an overridden
+    // state named through the base and through the derived class is one state.
+    return a.identity_ == b.identity_ && std::memcmp(a.mem_, b.mem_, sizeof a.mem_) == 0;
   }
 
  private:
   template <class T>
-  static void TypeKey() {}
+  static const void* Identity(T* obj) {
+    if constexpr (std::is_polymorphic_v<T>)
+      return dynamic_cast<const void*>(obj);  // the whole object, whatever base names it
+    else
+      return obj;
+  }
 
-  void* obj_ = nullptr;
-  void (*typeKey_)() = nullptr;
+  void* obj_ = nullptr;            ///< as the member's class sees it, for the call
+  const void* identity_ = nullptr; ///< the object itself, for equality
   unsigned char mem_[16] = {};
   engine::BoolRoutine (*invoke_)(void*, const unsigned char*) = nullptr;
 };

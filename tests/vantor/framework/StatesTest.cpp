@@ -43,6 +43,18 @@ struct Entity {
   StateMethod T() { return StateMethod(this, &Entity::StT); }
   StateMethod U() { return StateMethod(this, &Entity::StU); }
 };
+
+// A base entity whose state the derived one overrides.
+struct BaseEntity {
+  virtual ~BaseEntity() = default;
+  virtual BoolRoutine StIdle() { co_yield true; }
+  BoolRoutine StOther() { co_yield true; }
+  StateMethod Idle() { return StateMethod(this, &BaseEntity::StIdle); }
+};
+struct DerivedEntity : BaseEntity {
+  BoolRoutine StIdle() override { co_yield false; }
+  StateMethod IdleHere() { return StateMethod(this, &DerivedEntity::StIdle); }
+};
 }  // namespace
 
 TEST(States, CreatedInFirstStateWhichRunsAtFirstUpdate) {
@@ -114,4 +126,13 @@ TEST(States, ComparisonsByBinding) {
   EXPECT_FALSE(*a.states == *b.states);
   EXPECT_TRUE(*a.states == *a.states);
   EXPECT_TRUE(*a.states != StateMethod());
+}
+
+TEST(States, AnOverriddenStateIsTheSameStateWhicheverClassNamesIt) {
+  DerivedEntity d, other;
+  EXPECT_TRUE(d.Idle() == d.IdleHere());   // named through the base and the derived class
+  EXPECT_FALSE(d.Idle() == other.IdleHere());
+  EXPECT_FALSE(d.IdleHere() == StateMethod(static_cast<BaseEntity*>(&d), &BaseEntity::StOther));
+  States s(d.IdleHere());
+  EXPECT_TRUE(s == d.Idle());
 }
