@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -212,6 +213,19 @@ TEST(HandBreakButtonTouch, PressedByATouchThatBeginsOnItsColliderWhileInteractab
   button->SetInteractable(false);
   EXPECT_FALSE(on->activeSelf());
   EXPECT_TRUE(off->activeSelf());
+
+  // Scene wiring reaches the setter, so "on" and "off" follow; there is no
+  // raw field that would store the value without switching them.
+  const TypeInfo& type = button->type();
+  EXPECT_EQ(type.FindField("_interactable"), nullptr);
+  const MethodInfo* setter = type.FindMethod("interactable", MethodShape::VoidArg);
+  ASSERT_NE(setter, nullptr);
+  setter->Invoke(button, Variant(true));
+  EXPECT_TRUE(button->interactable());
+  EXPECT_TRUE(on->activeSelf());
+  EXPECT_FALSE(off->activeSelf());
+  setter->Invoke(button, Variant(false));
+  EXPECT_FALSE(on->activeSelf());
 
   Ref<GameObject> second = w.CreateGameObject("second");
   second->AddComponent<HandBreakButton>();

@@ -53,9 +53,14 @@ namespace {
 const auto kReg =
     engine::Register<HandBreakButton, Singleton::SingleTemp<HandBreakButton>, engine::Behaviour>(
         "HandBreakButton")
-        .Field("_interactable", &HandBreakButton::_interactable)
+        // No raw field for _interactable: whatever sets the button goes
+        // through SetInteractable, which switches "on" and "off".
         .Property("interactable", &HandBreakButton::interactable)
-        .Property("isPressed", &HandBreakButton::isPressed);
+        .Method("interactable", &HandBreakButton::SetInteractable)
+        .Method("SetInteractable", &HandBreakButton::SetInteractable)
+        .Property("isPressed", &HandBreakButton::isPressed)
+        .Method("isPressed", &HandBreakButton::SetIsPressed)
+        .Method("SetIsPressed", &HandBreakButton::SetIsPressed);
 }  // namespace
 
 }  // namespace Vantor::Game::Car::HandBreak
