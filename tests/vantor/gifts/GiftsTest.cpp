@@ -149,6 +149,25 @@ TEST_F(GiftScene, CrateBurstsAwayFromTheCarAndOneGiftIsTakenPerFrame) {
   EXPECT_FALSE(crates[0]);  // destroyed after dieLivingTime
 }
 
+// Seeded runs depend on the order of draws: per piece, its speed first and
+// then its lift, replayed here from the same seed.
+TEST_F(GiftScene, CrateBurstDrawsEachPiecesSpeedBeforeItsLift) {
+  GiftLocation loc(w, Vec3(0, 0.5f, 0), nullptr, Gift{Crate("crate"), GiftType::gift, 1.0f});
+  MoveCar(Vec3(0, 0.5f, -10));  // the burst goes along +z
+  Vantor::Game::Utils::SeedForRun(1234);
+  loc.ShowCrash();
+  Vantor::Game::Utils::SeedForRun(1234);
+  ASSERT_EQ(loc.crashElements->childCount(), 4);
+  for (Transform* piece : loc.crashElements->children()) {
+    const float speed = 15 + Vantor::Game::Utils::RandomRange(-6.f, 6.f);
+    const float lift = Vantor::Game::Utils::RandomRange(0.f, 1.f) * 2.5f;
+    Vec3 v = piece->gameObject()->GetComponent<Rigidbody>()->Velocity();
+    EXPECT_NEAR(v.z, speed, 1e-4f);
+    EXPECT_NEAR(v.y, 0.35f * speed + lift, 1e-4f);
+    EXPECT_NEAR(v.x, 0.f, 1e-6f);
+  }
+}
+
 TEST(StaticObstacles, CrateBreaksOnceAlongThePushAndPoleWobblesOnce) {
   World w;
   Vantor::Game::Utils::SeedForRun(5);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -216,6 +218,56 @@ TEST_F(ZombieScene, DeployerWaitsThenKeepsAtMostItsMaximumAndSkipsForbiddenSpots
   EXPECT_EQ(dep->liveCount(), 5u);
   Frames(60);
   EXPECT_EQ(dep->liveCount(), 6u);
+}
+
+// One attempt per seed, replayed from the same seed: the angle, then the
+// distance, then (only for a spot that is not refused) the template.
+TEST_F(ZombieScene, DeployerDrawsTheSpotBeforeTheTemplateAndNothingMoreForARefusedSpot) {
+  GameObject* area = w.CreateUnderConstruction("no zombies");
+  area->SetLayer(LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA);
+  area->transform()->SetPosition(Vec3(50, 0, 50));
+  auto* box = area->AddComponent<BoxCollider>();
+  box->size = Vec3(40, 2, 20);  // the half of the ring with z > 40
+  box->isTrigger = true;
+  w.FinishConstruction(area);
+  GameObject* other = w.CreateTemplate("zombieB");
+  auto* zb = other->AddComponent<ZombieSmall>();
+  zb->dieDoll = zb->exploDoll = zb->cutDoll = zb->fireDoll = doll;
+  GameObject* d = w.CreateUnderConstruction("deployer");
+  d->transform()->SetPosition(Vec3(50, 0, 40));
+  auto* dep = d->AddComponent<DeplayZombie>();
+  dep->zombies = {zombie->GetComponent<ZombieEnemy>(), zb};
+  dep->maxZombiesPut = 100;
+  w.FinishConstruction(d);
+  Frames(1);
+  using Vantor::Game::Utils;
+  int refused = 0, placed = 0;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    Utils::SeedForRun(seed);
+    const size_t before = dep->zombiesPut.size();
+    dep->PutNewZombie();
+    const float afterAttempt = Utils::RandomRange(0.f, 1.f);
+    Utils::SeedForRun(seed);
+    const int angle = Utils::RandomRange(-360, 360);
+    const float distance = Utils::RandomRange(5.f, 10.f);
+    const Vec3 spot =
+        Math::AngleAxis(static_cast<float>(angle), Math::Up) * (Math::Forward * distance) + Vec3(50, 0, 40);
+    const float third = Utils::RandomRange(0.f, 1.f);
+    if (spot.z > 40.5f) {
+      ++refused;
+      EXPECT_EQ(dep->zombiesPut.size(), before) << seed;
+      EXPECT_EQ(afterAttempt, third) << "a refused spot spends no further draw; seed " << seed;
+    } else if (spot.z < 39.5f) {
+      ++placed;
+      ASSERT_EQ(dep->zombiesPut.size(), before + 1) << seed;
+      const int index = static_cast<int>(std::nearbyint(third));  // RandomRange(0, 1) from the same draw
+      GameObject* made = dep->zombiesPut.back()->gameObject();
+      EXPECT_EQ(made->name(), index == 0 ? "zombie" : "zombieB") << seed;
+      EXPECT_NEAR(Math::Distance(made->transform()->position(), spot), 0.f, 1e-3f) << seed;
+    }
+  }
+  EXPECT_GT(refused, 3);
+  EXPECT_GT(placed, 3);
 }
 
 TEST_F(ZombieScene, DirectionStaysOnTheGroundAndNoCarMeansNoContact) {

@@ -48,9 +48,13 @@ void GiftLocation::ShowCrash() {
   if (crashElements) {
     crashElements->gameObject()->SetActive(true);
     for (engine::Transform* piece : crashElements->children())
-      if (auto* body = piece->gameObject()->GetComponent<engine::Rigidbody>())
-        body->SetVelocity(burst * (base + Utils::RandomRange(-0.4f * base, 0.4f * base)) +
-                          engine::Math::Up * (Utils::RandomRange(0.f, 1.f) * 2.5f));
+      if (auto* body = piece->gameObject()->GetComponent<engine::Rigidbody>()) {
+        // Two statements: the speed is drawn before the lift, whatever the
+        // compiler's order of evaluating an expression.
+        const float speed = base + Utils::RandomRange(-0.4f * base, 0.4f * base);
+        const float lift = Utils::RandomRange(0.f, 1.f) * 2.5f;
+        body->SetVelocity(burst * speed + engine::Math::Up * lift);
+      }
   }
   if (push) push->SetActive(true);
 }

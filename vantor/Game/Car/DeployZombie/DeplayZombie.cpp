@@ -47,10 +47,12 @@ void DeplayZombie::PutNewZombie() {
   // good and the ring would slowly empty; dead entries are let go instead.
   zombiesPut.remove_if([](const engine::Ref<Enemy::Zombie::ZombieEnemy>& z) { return !z; });
   if (static_cast<int>(zombiesPut.size()) >= maxZombiesPut) return;
-  Enemy::Zombie::ZombieEnemy* tmpl = RandomZombie();
-  if (!tmpl) return;
+  // The spot is drawn before the template, and a rejected spot draws no
+  // template, so seeded runs keep their order of draws.
   engine::Vec3 pos = PositionZombie();
   if (pos.y <= -9900) return;
+  Enemy::Zombie::ZombieEnemy* tmpl = RandomZombie();
+  if (!tmpl) return;
   auto* z = world()->Instantiate(*tmpl, pos, engine::Math::Identity);
   if (!z) return;
   z->SetWhoCallToLive(gameObject());
