@@ -48,5 +48,6 @@ const auto kRegAnswer = engine::Register<MsgEvtAnswer, engine::Behaviour>("MsgEv
                             .Field("onMsgEvent", &MsgEvtAnswer::onMsgEvent)
                             .Field("onMsgEventFloat", &MsgEvtAnswer::onMsgEventFloat)
                             .Field("onMsgEventBool", &MsgEvtAnswer::onMsgEventBool)
-                            .Field("onMsgEventObj", &MsgEvtAnswer::onMsgEventObj);
+                            .Field("onMsgEventObj", &MsgEvtAnswer::onMsgEventObj)
+                            .Method("DeliveMsg", static_cast<void (MsgEvtAnswer::*)()>(&MsgEvtAnswer::DeliveMsg));
 }  // namespace

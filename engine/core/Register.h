@@ -193,6 +193,7 @@ class Register {
       info_->base = &TypeOf<Base>();
       LinkChain<Base, More...>();
     }
+    if constexpr (std::is_base_of_v<Behaviour, T>) PublishOwnHooks();
     TypeRegistry::Add(*info_);
   }
 
@@ -282,6 +283,26 @@ class Register {
       return static_cast<T*>(static_cast<Object*>(owner));
     else
       return static_cast<T*>(owner);
+  }
+  // The lifecycle hooks a type declares itself are public members like any
+  // other: published by name without a line in each registration.
+  void PublishOwnHooks() {
+    auto hook = [this](const char* name, void (*call)(T*)) {
+      MethodInfo mi = Base_(name, MethodShape::Void);
+      mi.callVoid = [call](Object* o) { call(static_cast<T*>(o)); };
+      Add(std::move(mi));
+    };
+#define ENGINE_PUBLISH_HOOK(H) \
+  if constexpr (std::is_same_v<decltype(&T::H), void (T::*)()>) hook(#H, [](T* t) { t->H(); });
+    ENGINE_PUBLISH_HOOK(Awake)
+    ENGINE_PUBLISH_HOOK(OnEnable)
+    ENGINE_PUBLISH_HOOK(Start)
+    ENGINE_PUBLISH_HOOK(FixedUpdate)
+    ENGINE_PUBLISH_HOOK(Update)
+    ENGINE_PUBLISH_HOOK(LateUpdate)
+    ENGINE_PUBLISH_HOOK(OnDisable)
+    ENGINE_PUBLISH_HOOK(OnDestroy)
+#undef ENGINE_PUBLISH_HOOK
   }
   MethodInfo Base_(std::string name, MethodShape shape) {
     MethodInfo mi;

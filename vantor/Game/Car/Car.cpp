@@ -310,7 +310,14 @@ const auto kReg = engine::Register<Car, UnitBase>("Car")
                       .Property("isWheelActive", &Car::isWheelActive)
                       .Property("Braked", &Car::Braked)
                       .Property("IsMove", &Car::IsMove)
-                      .Message("OnKillSomething", &Car::OnKillSomething);
+                      .Message("OnKillSomething", &Car::OnKillSomething)
+                      .Property("isStack", &Car::isStack)
+                      .Method("StMove", &Car::StMove)
+                      .Method("StDestroy", &Car::StDestroy)
+                      .Method("StKillMeSomething", &Car::StKillMeSomething)
+                      .Method("StKillTirgger", &Car::StKillTirgger)
+                      .Method("StStack", &Car::StStack)
+                      .Method("StDestroyDefinitively", &Car::StDestroyDefinitively);
 }  // namespace
 
 }  // namespace Vantor::Game::Car

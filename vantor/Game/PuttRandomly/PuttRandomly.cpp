@@ -75,7 +75,8 @@ const auto kRegPut = engine::Register<PrefabPut>("PrefabPut")
 const auto kReg = engine::Register<PuttRandomly, engine::Behaviour>("PuttRandomly")
                       .Field("size", &PuttRandomly::size)
                       .Field("prefabs", &PuttRandomly::prefabs)
-                      .Property("isArrangeDone", &PuttRandomly::isArrangeDone);
+                      .Property("isArrangeDone", &PuttRandomly::isArrangeDone)
+                      .Method("Arrange", &PuttRandomly::Arrange);
 }  // namespace
 
 }  // namespace Vantor::Game::PuttRandomly

@@ -431,7 +431,18 @@ const auto kReg = engine::Register<Gun, engine::Behaviour>("Gun")
                       .Method("ResetOveheatBarrel", &Gun::ResetOveheatBarrel)
                       .Property("iCanShot", &Gun::iCanShot)
                       .Property("IsSmoke", &Gun::IsSmoke)
-                      .Property("IsHide", &Gun::IsHide);
+                      .Property("IsHide", &Gun::IsHide)
+                      .Method("StHide", &Gun::StHide)
+                      .Method("StHideWaitForAnim", &Gun::StHideWaitForAnim)
+                      .Method("StHideInside", &Gun::StHideInside)
+                      .Method("StShowWaitForAnim", &Gun::StShowWaitForAnim)
+                      .Method("StIdle", &Gun::StIdle)
+                      .Method("StTrackTarget", &Gun::StTrackTarget)
+                      .Method("StShot", &Gun::StShot)
+                      .Method("StFire", &Gun::StFire)
+                      .Method("StSmoke", &Gun::StSmoke)
+                      .Method("StStack", &Gun::StStack)
+                      .Method("StDie", &Gun::StDie);
 }  // namespace
 
 }  // namespace Vantor::Game::Car::Guns

@@ -128,7 +128,12 @@ const auto kReg = engine::Register<GunManager, engine::Behaviour>("GunManager")
                       .Method("HideAllGun", &GunManager::HideAllGun)
                       .Method("StackGun", &GunManager::StackGun)
                       .Method("ShowOverheat", &GunManager::ShowOverheat)
-                      .Property("IsCarDestroy", &GunManager::IsCarDestroy);
+                      .Property("IsCarDestroy", &GunManager::IsCarDestroy)
+                      .Method("StNoGuns", &GunManager::StNoGuns)
+                      .Method("StWaitForShow", &GunManager::StWaitForShow)
+                      .Method("StShowCurrentGun", &GunManager::StShowCurrentGun)
+                      .Method("StWaitForHide", &GunManager::StWaitForHide)
+                      .Method("StChangeGun", &GunManager::StChangeGun);
 }  // namespace
 
 }  // namespace Vantor::Game::Car::Guns

@@ -100,7 +100,10 @@ const auto kReg = engine::Register<BreakHand, engine::Behaviour>("BreakHand")
                       .Field("_datasItems", &BreakHand::_datasItems)
                       .Field("_evtHeadbreakView", &BreakHand::_evtHeadbreakView)
                       .Field("evtHeadbreakDone", &BreakHand::evtHeadbreakDone)
-                      .Method("OnBreak", &BreakHand::OnBreak);
+                      .Method("OnBreak", &BreakHand::OnBreak)
+                      .Method("StIdle", &BreakHand::StIdle)
+                      .Method("StBreak", &BreakHand::StBreak)
+                      .Method("StWait", &BreakHand::StWait);
 }  // namespace
 
 }  // namespace Vantor::Game::Car::HandBreak

@@ -150,7 +150,11 @@ const auto kReg = engine::Register<UnitKnife, engine::Behaviour>("UnitKnife")
                       .Method("KnifeOff", &UnitKnife::KnifeOff)
                       .Method("ViewShow", &UnitKnife::ViewShow)
                       .Method("ViewHide", &UnitKnife::ViewHide)
-                      .Property("IsBroken", &UnitKnife::IsBroken);
+                      .Property("IsBroken", &UnitKnife::IsBroken)
+                      .Method("StIdle", &UnitKnife::StIdle)
+                      .Method("StOn", &UnitKnife::StOn)
+                      .Method("StHit", &UnitKnife::StHit)
+                      .Method("StBroken", &UnitKnife::StBroken);
 }  // namespace
 
 }  // namespace Vantor::Game::Car::Knifes

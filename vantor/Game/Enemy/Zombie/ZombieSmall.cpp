@@ -232,7 +232,14 @@ const auto kReg = engine::Register<ZombieSmall, ZombieEnemy>("ZombieSmall")
                       .Method("LookToCar", &ZombieSmall::LookToCar)
                       .Method("StIdle", &ZombieSmall::StIdle)
                       .Method("StGotoTheCar", &ZombieSmall::StGotoTheCar)
-                      .Property("hasPendingHit", &ZombieSmall::hasPendingHit);
+                      .Property("hasPendingHit", &ZombieSmall::hasPendingHit)
+                      .Method("ShowExploDoll", &ZombieSmall::ShowExploDoll)
+                      .Method("ShowCutDoll", &ZombieSmall::ShowCutDoll)
+                      .Method("ShowFireDoll", &ZombieSmall::ShowFireDoll)
+                      .Method("StCreate", &ZombieSmall::StCreate)
+                      .Method("StHitMe", &ZombieSmall::StHitMe)
+                      .Method("StGunHit", &ZombieSmall::StGunHit)
+                      .Method("StDie", &ZombieSmall::StDie);
 }  // namespace
 
 }  // namespace Vantor::Game::Enemy::Zombie

@@ -71,7 +71,9 @@ const auto kReg = engine::Register<VButton, engine::Behaviour>("VButton")
                       .Field("imageSourcePressed", &VButton::imageSourcePressed)
                       .Method("CheckPress", &VButton::CheckPress)
                       .Property("isPress", &VButton::isPress)
-                      .Property("isPressDown", &VButton::isPressDown);
+                      .Property("isPressDown", &VButton::isPressDown)
+                      .Method("StIdle", &VButton::StIdle)
+                      .Method("StPressed", &VButton::StPressed);
 }  // namespace
 
 }  // namespace Vantor::Game::Inputs::VControl

@@ -251,7 +251,12 @@ const auto kReg = engine::Register<ZombieBigEnemy, ZombieSmall>("ZombieBigEnemy"
                       .Method("StGunHitWalk", &ZombieBigEnemy::StGunHitWalk)
                       .Method("StAttackIn", &ZombieBigEnemy::StAttackIn)
                       .Method("StAttackOn", &ZombieBigEnemy::StAttackOn)
-                      .Method("StAttackOut", &ZombieBigEnemy::StAttackOut);
+                      .Method("StAttackOut", &ZombieBigEnemy::StAttackOut)
+                      .Method("StCreate", &ZombieBigEnemy::StCreate)
+                      .Method("StIdle", &ZombieBigEnemy::StIdle)
+                      .Method("StGotoTheCar", &ZombieBigEnemy::StGotoTheCar)
+                      .Method("StGunHit", &ZombieBigEnemy::StGunHit)
+                      .Method("StDie", &ZombieBigEnemy::StDie);
 }  // namespace
 
 }  // namespace Vantor::Game::Enemy::Zombie::Big
