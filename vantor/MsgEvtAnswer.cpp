@@ -42,12 +42,13 @@ void MsgEvtAnswer::DeliveMsgObj(const engine::Variant& value) { onMsgEventObj.In
 
 namespace {
 const auto kRegSend = engine::Register<MsgEvtSend, engine::Asset>("MsgEvtSend");
-const auto kRegAnswer = engine::Register<MsgEvtAnswer, engine::Behaviour>("MsgEvtAnswer")
-                            .Field("_sender", &MsgEvtAnswer::_sender)
-                            .Field("onMsgEventInt", &MsgEvtAnswer::onMsgEventInt)
-                            .Field("onMsgEvent", &MsgEvtAnswer::onMsgEvent)
-                            .Field("onMsgEventFloat", &MsgEvtAnswer::onMsgEventFloat)
-                            .Field("onMsgEventBool", &MsgEvtAnswer::onMsgEventBool)
-                            .Field("onMsgEventObj", &MsgEvtAnswer::onMsgEventObj)
-                            .Method("DeliveMsg", static_cast<void (MsgEvtAnswer::*)()>(&MsgEvtAnswer::DeliveMsg));
+const auto kRegAnswer =
+    engine::Register<MsgEvtAnswer, engine::Behaviour>("MsgEvtAnswer")
+        .Field("_sender", &MsgEvtAnswer::_sender)
+        .Field("onMsgEventInt", &MsgEvtAnswer::onMsgEventInt)
+        .Field("onMsgEvent", &MsgEvtAnswer::onMsgEvent)
+        .Field("onMsgEventFloat", &MsgEvtAnswer::onMsgEventFloat)
+        .Field("onMsgEventBool", &MsgEvtAnswer::onMsgEventBool)
+        .Field("onMsgEventObj", &MsgEvtAnswer::onMsgEventObj)
+        .Method("DeliveMsg", static_cast<void (MsgEvtAnswer::*)()>(&MsgEvtAnswer::DeliveMsg));
 }  // namespace

@@ -45,8 +45,8 @@ class StateMethod {
       return obj;
   }
 
-  void* obj_ = nullptr;            ///< as the member's class sees it, for the call
-  const void* identity_ = nullptr; ///< the object itself, for equality
+  void* obj_ = nullptr;             ///< as the member's class sees it, for the call
+  const void* identity_ = nullptr;  ///< the object itself, for equality
   unsigned char mem_[16] = {};
   engine::BoolRoutine (*invoke_)(void*, const unsigned char*) = nullptr;
 };

@@ -107,7 +107,8 @@ bool Published(const engine::TypeInfo& t, const std::string& name, const std::st
   for (const auto& m : t.methods) {
     if (m.name != name) continue;
     if (returns == "void" && m.shape == engine::MethodShape::Void) return true;
-    if (returns == "bool" && (m.shape == engine::MethodShape::Bool || m.shape == engine::MethodShape::Property))
+    if (returns == "bool" &&
+        (m.shape == engine::MethodShape::Bool || m.shape == engine::MethodShape::Property))
       return true;
     if (returns.ends_with("BoolRoutine") && m.shape == engine::MethodShape::Routine) return true;
   }
@@ -128,7 +129,8 @@ TEST(PublishedMembers, EveryCallablePublicMemberOfAGameComponentIsRegistered) {
       ++checked;
       if (!Published(*t, d.member, d.returns))
         missing.push_back(d.type + "." + d.member + " (" + d.returns + ", " +
-                          std::filesystem::relative(d.file, dir).string() + ":" + std::to_string(d.line) + ")");
+                          std::filesystem::relative(d.file, dir).string() + ":" + std::to_string(d.line) +
+                          ")");
     }
   }
   EXPECT_GT(checked, 0) << "the header scan found no component members";

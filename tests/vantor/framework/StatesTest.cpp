@@ -5,17 +5,17 @@
 
 #include "vantor/State/States.h"
 
+using engine::BoolRoutine;
 using Vantor::State::StateMethod;
 using Vantor::State::States;
-using engine::BoolRoutine;
 
 namespace {
 // An entity whose states write what they do into a log.
 struct Entity {
   std::vector<std::string> log;
-  StateMethod next;        // what S hands over to
-  StateMethod nextAfter;   // a second SetState before S ends
-  int sSteps = 0;          // how many true pauses S makes before it ends
+  StateMethod next;       // what S hands over to
+  StateMethod nextAfter;  // a second SetState before S ends
+  int sSteps = 0;         // how many true pauses S makes before it ends
   bool sPausesFalse = false;
   std::unique_ptr<States> states;
 
@@ -130,7 +130,7 @@ TEST(States, ComparisonsByBinding) {
 
 TEST(States, AnOverriddenStateIsTheSameStateWhicheverClassNamesIt) {
   DerivedEntity d, other;
-  EXPECT_TRUE(d.Idle() == d.IdleHere());   // named through the base and the derived class
+  EXPECT_TRUE(d.Idle() == d.IdleHere());  // named through the base and the derived class
   EXPECT_FALSE(d.Idle() == other.IdleHere());
   EXPECT_FALSE(d.IdleHere() == StateMethod(static_cast<BaseEntity*>(&d), &BaseEntity::StOther));
   States s(d.IdleHere());

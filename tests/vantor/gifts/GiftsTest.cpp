@@ -81,7 +81,8 @@ struct GiftScene : ::testing::Test {
 }  // namespace
 
 TEST_F(GiftScene, TakenGiftIsReplacedOnTheFreedPointAfterThePause) {
-  GiftPlacer* gp = Placer({Gift{Crate("crate"), GiftType::gift, 0.5f}}, {Vec3(0, 0.5f, 0), Vec3(0, 0.5f, 20)}, 2);
+  GiftPlacer* gp =
+      Placer({Gift{Crate("crate"), GiftType::gift, 0.5f}}, {Vec3(0, 0.5f, 0), Vec3(0, 0.5f, 20)}, 2);
   ASSERT_EQ(gp->currentGifts().size(), 2u);
   EXPECT_TRUE(gp->pointsPlace().empty());
   MoveCar(Vec3(0, 0.5f, 0.3f));
@@ -114,7 +115,8 @@ TEST_F(GiftScene, PickupCreditsWithinItsOwnRadiusAndWaitsHalfASecond) {
   ans->onMsgEventInt.AddListener([&](int v) { credited += v; });
   w.FinishConstruction(hud);
   MoveCar(Vec3(0, 0.5f, -1.5f));  // its front 1.5 from the point: inside 2, outside 1
-  GiftPlacer* gp = Placer({Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}}, {Vec3(0, 0.5f, 1.5f)}, 1);
+  GiftPlacer* gp =
+      Placer({Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}}, {Vec3(0, 0.5f, 1.5f)}, 1);
   Frames(20);  // 0.4 s
   EXPECT_EQ(credited, 0);
   Frames(10);
@@ -127,7 +129,8 @@ TEST_F(GiftScene, PickupCreditsWithinItsOwnRadiusAndWaitsHalfASecond) {
 }
 
 TEST_F(GiftScene, CrateBurstsAwayFromTheCarAndOneGiftIsTakenPerFrame) {
-  GiftPlacer* gp = Placer({Gift{Crate("crate"), GiftType::gift, 1.0f}}, {Vec3(0, 0.5f, 0), Vec3(0, 0.5f, 0.5f)}, 2);
+  GiftPlacer* gp =
+      Placer({Gift{Crate("crate"), GiftType::gift, 1.0f}}, {Vec3(0, 0.5f, 0), Vec3(0, 0.5f, 0.5f)}, 2);
   ASSERT_EQ(gp->currentGifts().size(), 2u);
   std::vector<Ref<GameObject>> crates;
   for (auto& g : gp->currentGifts()) crates.emplace_back(g->Prefab());
@@ -141,7 +144,7 @@ TEST_F(GiftScene, CrateBurstsAwayFromTheCarAndOneGiftIsTakenPerFrame) {
   EXPECT_FALSE(crates[0]->transform()->Find("sprite")->gameObject()->activeSelf());
   for (Transform* piece : crash->children()) {
     Vec3 v = piece->gameObject()->GetComponent<Rigidbody>()->Velocity();
-    EXPECT_GT(v.z, 9.f * 0.99f);   // away from the car (+z) at 9..21
+    EXPECT_GT(v.z, 9.f * 0.99f);  // away from the car (+z) at 9..21
     EXPECT_LT(v.z, 21.f * 1.01f);
     EXPECT_GT(v.y, 0.f);
   }
