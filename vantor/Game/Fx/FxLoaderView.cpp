@@ -80,8 +80,10 @@ void FxLoaderView::LateUpdate() {
 
 namespace {
 const auto kReg =
-    engine::Register<FxLoaderView, Singleton::SingleDontDestroy<FxLoaderView>, engine::Behaviour>("FxLoaderView")
-        .Field("isStartHide", &FxLoaderView::isStartHide);
+    engine::Register<FxLoaderView, Singleton::SingleDontDestroy<FxLoaderView>, engine::Behaviour>(
+        "FxLoaderView")
+        .Field("isStartHide", &FxLoaderView::isStartHide)
+        .Property("isShow", &FxLoaderView::isShow);
 }  // namespace
 
 }  // namespace Vantor::Game::Fx

@@ -68,7 +68,11 @@ const auto kReg = engine::Register<UIButtonSelected, engine::Behaviour>("UIButto
                       .Field("_anims", &UIButtonSelected::_anims)
                       .Field("_animSelect", &UIButtonSelected::_animSelect)
                       .Field("_animPress", &UIButtonSelected::_animPress)
-                      .Method("OnHideSelected", &UIButtonSelected::OnHideSelected);
+                      .Method("OnHideSelected", &UIButtonSelected::OnHideSelected)
+                      .Method("OnSelect", &UIButtonSelected::OnSelect)
+                      .Method("OnDeselect", &UIButtonSelected::OnDeselect)
+                      .Property("IsSelected", &UIButtonSelected::IsSelected)
+                      .Property("LockEscape", &UIButtonSelected::LockEscape);
 }  // namespace
 
 }  // namespace Vantor::Game::UI::MenuMain

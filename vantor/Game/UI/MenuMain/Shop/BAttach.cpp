@@ -37,14 +37,16 @@ void BAttach::SetActive(bool value) {
 
 namespace {
 const auto kReg = engine::Register<BAttach, engine::Behaviour>("BAttach")
-                            .Field("_button", &BAttach::_button)
-                            .Field("_on", &BAttach::_on)
-                            .Field("_off", &BAttach::_off)
-                            .Field("_mounted", &BAttach::_mounted)
-                            .Field("_attachName", &BAttach::_attachName)
-                            .Method("ShowAttached", &BAttach::ShowAttached)
-                            .Method("ShowDetached", &BAttach::ShowDetached)
-                            .Method("SetAttach", &BAttach::SetAttach);
+                      .Field("_button", &BAttach::_button)
+                      .Field("_on", &BAttach::_on)
+                      .Field("_off", &BAttach::_off)
+                      .Field("_mounted", &BAttach::_mounted)
+                      .Field("_attachName", &BAttach::_attachName)
+                      .Method("ShowAttached", &BAttach::ShowAttached)
+                      .Method("ShowDetached", &BAttach::ShowDetached)
+                      .Method("SetAttach", &BAttach::SetAttach)
+                      .Property("active", &BAttach::active)
+                      .Property("IsAttach", &BAttach::IsAttach);
 }  // namespace
 
 }  // namespace Vantor::Game::UI::MenuMain::Shop

@@ -18,7 +18,8 @@ const auto kReg = engine::Register<UIGun, UIShopPage>("UIGun")
                       .Field("_price", &UIGun::_price)
                       .Field("_imgShow", &UIGun::_imgShow)
                       .Field("_soundBuy", &UIGun::_soundBuy)
-                      .Field("_prefGuns", &UIGun::_prefGuns);
+                      .Field("_prefGuns", &UIGun::_prefGuns)
+                      .Property("IsBought", &UIGun::IsBought);
 }  // namespace
 
 }  // namespace Vantor::Game::UI::MenuMain::Shop

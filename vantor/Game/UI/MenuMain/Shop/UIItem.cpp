@@ -13,7 +13,8 @@ const auto kReg = engine::Register<UIItem, UIShopPage>("UIItem")
                       .Field("_product", &UIItem::_product)
                       .Field("txtPrice", &UIItem::txtPrice)
                       .Field("_imgBuy", &UIItem::_imgBuy)
-                      .Field("_prefItems", &UIItem::_prefItems);
+                      .Field("_prefItems", &UIItem::_prefItems)
+                      .Property("IsBought", &UIItem::IsBought);
 }  // namespace
 
 }  // namespace Vantor::Game::UI::MenuMain::Shop

@@ -33,7 +33,8 @@ const auto kRegKnife = engine::Register<UIKnife, engine::Behaviour>("UIKnife")
                            .Field("buyShow", &UIKnife::buyShow)
                            .Method("BClick", &UIKnife::BClick)
                            .Method("ShowBuy", &UIKnife::ShowBuy)
-                           .Method("ShowLock", &UIKnife::ShowLock);
+                           .Method("ShowLock", &UIKnife::ShowLock)
+                           .Property("attach", &UIKnife::attach);
 }  // namespace
 
 }  // namespace Vantor::Game::UI::MenuMain::Shop

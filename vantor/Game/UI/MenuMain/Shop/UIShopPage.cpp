@@ -50,8 +50,8 @@ bool UIShopPage::CanBuy() {
   }
   if (price < 0) {
     // A negative price would pay the player for buying.
-    engine::Log::Error(engine::Format("[{0}] {1}: the price {2} is below 0; the page sells nothing", type().name,
-                                      name(), price));
+    engine::Log::Error(engine::Format("[{0}] {1}: the price {2} is below 0; the page sells nothing",
+                                      type().name, name(), price));
     return false;
   }
   return !IsBought() && _prefStats->CountCoins() >= price;
@@ -118,7 +118,9 @@ const auto kReg = engine::Register<UIShopPage, engine::Behaviour>("UIShopPage")
                       .Field("_evtCoinsCount", &UIShopPage::_evtCoinsCount)
                       .Field("_uiButton", &UIShopPage::_uiButton)
                       .Method("OnBuy", &UIShopPage::OnBuy)
-                      .Property("CanBuy", &UIShopPage::CanBuy);
+                      .Property("CanBuy", &UIShopPage::CanBuy)
+                      .Method("NextShow", &UIShopPage::NextShow)
+                      .Property("IsBought", &UIShopPage::IsBought);
 }  // namespace
 
 }  // namespace Vantor::Game::UI::MenuMain::Shop
