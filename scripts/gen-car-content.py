@@ -12,6 +12,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import music_content  # noqa: E402  the synthesized music loop
 import weapons_content  # noqa: E402  the guns and knives mounted on the car
 from content_json import asset, comp, obj, path, write  # noqa: E402
 
@@ -146,6 +147,42 @@ def dev_canvas():
                 comp("Text", text="STORE PAGE", fontSize=24, alignment="MiddleCenter", raycastTarget=False)])])])
 
 
+def music():
+    # Carried across scene loads; a scene with the same clip keeps it playing.
+    return obj("Music", components=[
+        comp("AudioSource", clip={"name": "music_loop"}, loop=True, playOnAwake=False, volume=0),
+        comp("SoundMusicManager", prefOptions=asset("prefs/options"), sensitivity=1)])
+
+
+def screen_rect(anchor, pos, size):
+    return comp("RectTransform", anchorMin=anchor, anchorMax=anchor, anchoredPosition=pos, sizeDelta=size,
+                pivot=anchor)
+
+
+def controls():
+    """The on-screen controls: two touch buttons and a brake button that pulls
+    the car's hand brake."""
+    def vbutton(name, kind, anchor, pos):
+        return obj(name, components=[screen_rect(anchor, pos, [160, 160]),
+                                     comp("Image", color=[1, 1, 1, 0.15]), comp("VButton", type=kind)])
+    return obj("Controls", components=[
+        comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+        comp("Canvas", sortingOrder=20), comp("VControl")], children=[
+        vbutton("Left", "left", [0, 0], [20, 20]),
+        vbutton("Right", "right", [1, 0], [-20, 20]),
+        obj("Brake", components=[screen_rect([0.5, 0], [0, 20], [200, 80]), comp("Image", color=[1, 0.4, 0.3, 0.4]),
+                                 comp("Button", onClick=[{"target": path("Car", "BreakHand"), "call": "OnBreak"}])]),
+    ])
+
+
+def hand_brake_button():
+    # The hand brake's world button, seen through the main camera; it shows
+    # "off" until the scene's wiring makes it interactable.
+    return obj("Hand Brake Button", 5, pos=[1.4, -0.8, 2.5], components=[
+        box([0.5, 0.3, 0.05], trigger=True), comp("HandBreakButton")], children=[
+        obj("on", 5, active=False), obj("off", 5)])
+
+
 def test_track():
     walls = [static_unit("Wall End", [0, 1.5, 230], [40, 3, 1])]
     for side, x in (("Left", -14), ("Right", 14)):
@@ -165,11 +202,13 @@ def test_track():
                 comp("CameraCar", car=path("Car"), camTransform=path("Main Camera"),
                      cameraMain=path("Main Camera")),
                 # Developer aid: Left Ctrl + mouse drags crates and other loose bodies.
-                comp("DragRigidbody")]),
+                comp("DragRigidbody")], children=[hand_brake_button()]),
             dev_canvas(),
             obj("Light", pos=[0, 20, 0], rot=[50, -30, 0], components=[
                 comp("Light", type="Directional", shadows="Hard"), comp("LightShadow", _prefView=asset("prefs/view"))]),
             obj("Input", components=[comp("InputManager", sensitivityUp=0.5, sensitivtiyDown=0.25)]),
+            music(),
+            controls(),
             # Log lines stand in for the HUD and the game-over screen.
             obj("HUD", children=[
                 receiver("Hit Save", "car_hit_save", "[HUD] hits saved"),
@@ -212,6 +251,7 @@ def main():
     wav("sounds/car_engine.wav", 1.0, 110)
     wav("sounds/car_hit.wav", 0.25, 180)
     wav("sounds/hand_brake.wav", 0.5, 400)
+    music_content.write_music(ROOT)
 
 
 if __name__ == "__main__":

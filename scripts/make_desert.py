@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content_json import asset, call, comp, obj, path, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
+from weapons_content import GUNS  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 ROAD_LENGTH = 900
@@ -36,6 +37,8 @@ MATERIALS = {"robot_body": [0.55, 0.55, 0.6, 1], "robot_hit": [1, 0.2, 0.2, 1]}
 def write_assets():
     for m in MESSAGES:
         write(f"assets/messages/{m}.json", {"type": "MsgEvtSend"})
+    # Tapping the gun name asks the gun manager for the next gun.
+    write("assets/events/gun_change.json", {"type": "SceneObjectEvent"})
     for n, (length, wrap) in CLIPS.items():
         write(f"assets/anims/{n}.json", {"type": "AnimationClip", "fields": {"length": length, "wrapMode": wrap}})
     for n, c in MATERIALS.items():
@@ -244,7 +247,7 @@ def level(car_template, track):
 
     # Camera, light and input as on the test track.
     for o in track["objects"]:
-        if o["name"] in ("Main Camera", "Light", "Input"):
+        if o["name"] in ("Main Camera", "Light", "Input", "Music"):
             objects.append(copy.deepcopy(o))
 
     # The HUD: each element listens to its message.
@@ -301,8 +304,16 @@ def level(car_template, track):
                                answer("gun_overheat_lock_switch", "onMsgEvent", path("HUD/Overheat", "UIOverheat"), "SetLockSwich")],
             children=[bar("bar", [0, 0], [20, 30], (1, 0.45, 0.1, 1)),
                       label("locked", [0, 0], [20, 100], "GUN IS COOLING", 24, (1, 0.45, 0.1, 1), active=False)]),
-        obj("Gun Name", comps=[comp("UIGunName"),
-                               answer("guns_current_name", "onMsgEventObj", path("HUD/Gun Name", "UIGunName"), "ActiveName")]),
+        # One plate per gun, named as the gun's object under "Guns"; a tap
+        # raises the change request, which the listener hands to the manager.
+        obj("Gun Name", comps=[rect([0, 0], [20, 150], [240, 44]), comp("Image", color=[0, 0, 0, 0.35]),
+                               comp("Button", onClick=call(path("HUD/Gun Name", "UIGunName"), "OnChangeGun")),
+                               comp("UIGunName", _gunsNames=[path("HUD/Gun Name/" + k) for k in GUNS],
+                                    _eventChangeGun=asset("events/gun_change")),
+                               comp("SceneObjectListener", baseEvent=asset("events/gun_change"),
+                                    eventResponse=call(path("Car/Guns", "GunManager"), "OnChange")),
+                               answer("guns_current_name", "onMsgEventObj", path("HUD/Gun Name", "UIGunName"), "ActiveName")],
+            children=[label(k, [0, 0], [10, 0], k.upper(), 28, active=False) for k in GUNS]),
         obj("Hand Brake", comps=[comp("UIHandBreakFill", _dataItems=asset("prefs/shop_items"),
                                       _canvas=path("HUD/Hand Brake/gauge"),
                                       img=path("HUD/Hand Brake/gauge/fill", "Image")),
@@ -311,6 +322,8 @@ def level(car_template, track):
             children=[obj("gauge", active=False, children=[bar("fill", [1, 0], [-20, 30], (0.3, 0.8, 1, 1), 1.0)])]),
     ]
     objects.append(hud)
+    # Interstitial adverts on retries; survives scene loads.
+    objects.append(obj("Adverts", comps=[comp("AdvertAdmob", displayAdmobRange=4)]))
     return {"scene": "desert", "objects": objects}
 
 

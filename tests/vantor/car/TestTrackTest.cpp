@@ -3,16 +3,22 @@
 #include <functional>
 #include <set>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "support/TempFile.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Car/HandBreak/BreakHand.h"
+#include "vantor/Game/Car/HandBreak/HandBreakButton.h"
+#include "vantor/Game/Inputs/VControl/VControl.h"
 #include "vantor/Game/MyCamera/CameraCar.h"
+#include "vantor/Game/SoundMusicManager.h"
 
 using namespace engine;
 using Vantor::Game::Car::Car;
@@ -161,4 +167,51 @@ TEST_F(TestTrack, TheScenesCarMatchesThePlayerCarTemplate) {
     EXPECT_NE(tmpl->transform()->Find(p), nullptr) << p;
 }
 
+}  // namespace
+
+namespace {
+using Vantor::Game::Car::HandBreak::BreakHand;
+using Vantor::Game::Car::HandBreak::HandBreakButton;
+using Vantor::Game::Inputs::VControl::VControl;
+
+// The on-screen controls: a click on the brake button pulls the hand brake,
+// the touch buttons are found by role, the world brake button waits switched
+// off, and the music plays.
+TEST_F(TestTrack, OnScreenControlsPullTheBrakeAndTheMusicPlays) {
+  ASSERT_NE(car, nullptr);
+  Run(1);
+  auto* brake = car->GetComponent<BreakHand>();
+  ASSERT_NE(brake, nullptr);
+  InputSystem& input = w.System<InputSystem>();
+  input.InjectMousePosition({640, 60});  // the brake button, bottom centre
+  input.InjectMouseButton(0, true);
+  w.Frame(0.02f);
+  input.InjectMouseButton(0, false);
+  w.Frame(0.02f);
+  EXPECT_TRUE(brake->_stMsgIsBreakPress);
+
+  VControl* controls = VControl::instance();
+  ASSERT_NE(controls, nullptr);
+  EXPECT_TRUE(controls->buttonLeft && controls->buttonRight);
+  input.InjectTouchBegin(1, {100, 100});
+  w.Frame(0.02f);
+  EXPECT_TRUE(controls->buttonLeft->isPress());
+  EXPECT_FALSE(controls->buttonRight->isPress());
+  input.InjectTouchEnd(1);
+
+  HandBreakButton* world = HandBreakButton::instance();
+  ASSERT_NE(world, nullptr);
+  EXPECT_FALSE(world->interactable());
+  EXPECT_TRUE(world->unitOff && world->unitOff->activeSelf());
+  EXPECT_TRUE(world->unitOn && !world->unitOn->activeSelf());
+  EXPECT_TRUE(
+      world->IsPointerOverButton(Vec2(Camera::main(w)->WorldToScreenPoint(world->transform()->position()))));
+
+  auto* music = Vantor::Game::SoundMusicManager::instance.get();
+  ASSERT_NE(music, nullptr);
+  ASSERT_TRUE(music->music && music->music->clip());
+  EXPECT_TRUE(music->music->isPlaying());
+  EXPECT_TRUE(music->music->loop());
+  EXPECT_GT(music->music->volume(), 0.f);  // fading in towards the options' music volume
+}
 }  // namespace

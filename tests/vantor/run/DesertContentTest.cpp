@@ -9,14 +9,20 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "support/TempFile.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
+#include "vantor/Game/Car/Guns/Gun.h"
+#include "vantor/Game/Car/Guns/GunManager.h"
 #include "vantor/Game/Enemy/Zombie/Big/LaserManager.h"
 #include "vantor/Game/Enemy/Zombie/Big/ZombieBigEnemy.h"
 #include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
+#include "vantor/Game/Preferences/PrefDatasSGuns.h"
 
 using namespace engine;
+using Vantor::Game::Car::Guns::Gun;
+using Vantor::Game::Car::Guns::GunManager;
 using Vantor::Game::Enemy::Zombie::ZombieSmall;
 using Vantor::Game::Enemy::Zombie::Big::LaserManager;
 using Vantor::Game::Enemy::Zombie::Big::ZombieBigEnemy;
@@ -98,4 +104,39 @@ TEST_F(DesertContent, LevelSpawnsZombiesAroundTheCarAndInFixedSpots) {
   EXPECT_EQ(riding, 1);
   for (int i = 0; i < 250; ++i) w.Frame(0.02f);  // 5 s: the first wave is out
   for (auto* d : deployers) EXPECT_GT(d->liveCount(), 0u) << d->gameObject()->name();
+}
+
+// The gun name plate follows the shown gun, and a tap on it reaches the gun
+// manager through the change event and its listener.
+TEST_F(DesertContent, TheGunNameShowsTheShownGunAndATapAsksTheManagerForTheNext) {
+  using Vantor::Game::Preferences::GunsType;
+  auto* bought =
+      w.System<AssetDatabase>().LoadAsset<Vantor::Game::Preferences::PrefDatasSGuns>("prefs/shop_guns");
+  ASSERT_NE(bought, nullptr);
+  bought->Buy(GunsType::turret);
+  bought->Buy(GunsType::minigun);
+  ASSERT_TRUE(w.System<SceneManager>().LoadSceneNow("desert"));
+  GameObject* plateHolder = w.Find("HUD")->transform()->Find("Gun Name")->gameObject();
+  auto* manager =
+      w.FindWithTag("Player")->transform()->Find("Guns")->gameObject()->GetComponent<GunManager>();
+  ASSERT_NE(manager, nullptr);
+  for (int i = 0; i < 200 && !manager->InState(&GunManager::StShowCurrentGun); ++i) w.Frame(0.02f);
+  ASSERT_TRUE(manager->InState(&GunManager::StShowCurrentGun));
+  Gun* shown = manager->CurrentGun();
+  ASSERT_NE(shown, nullptr);
+  int active = 0;
+  for (Transform* plate : plateHolder->transform()->children()) {
+    EXPECT_NE(manager->transform()->Find(plate->gameObject()->name()), nullptr)
+        << plate->gameObject()->name();
+    if (plate->gameObject()->activeSelf()) {
+      ++active;
+      EXPECT_EQ(plate->gameObject()->name(), shown->gameObject()->name());
+    }
+  }
+  EXPECT_EQ(active, 1);
+  EXPECT_EQ(plateHolder->transform()->childCount(), 5);
+
+  EXPECT_FALSE(manager->_stMsgChangeGun);
+  plateHolder->GetComponent<Button>()->onClick().Invoke();
+  EXPECT_TRUE(manager->_stMsgChangeGun);
 }
