@@ -1,30 +1,50 @@
 #pragma once
 // The subcommands of the `vantor` program. Each lives in its own file and
-// registers itself:  const bool kReg = app::AddCommand({"run", "...", Run});
+// registers itself:
+//   const bool kReg = app::AddCommand({"run", "what it does", [](CLI::App& cmd) {
+//     auto o = std::make_shared<Options>();
+//     cmd.add_option("--seed", o->seed, "...")->check(app::Seed);
+//     return [o] { return Run(*o); };
+//   }});
+// Arguments are declared with CLI11 and parsed strictly before the command
+// runs: --help, a bad value or an unknown flag never reach the command.
 #include <functional>
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace app {
+
+/// What a command does once its arguments are parsed; the exit code.
+using Runner = std::function<int()>;
 
 struct Command {
   std::string name;
-  std::string usage;    ///< one line: arguments
   std::string summary;  ///< one line: what it does
-  std::function<int(const std::vector<std::string>& args)> run;
+  /// Declares the command's arguments on `cmd` and returns its runner.
+  std::function<Runner(CLI::App& cmd)> setup;
 };
 
 bool AddCommand(Command c);
 const std::vector<Command>& AllCommands();
 
-/// The value after `--flag` in args, or `fallback`.
-std::string Option(const std::vector<std::string>& args, const std::string& flag,
-                   const std::string& fallback = "");
-bool HasFlag(const std::vector<std::string>& args, const std::string& flag);
-/// Arguments that are neither flags nor flag values (flags listed in `valued` take a value).
-std::vector<std::string> Positional(const std::vector<std::string>& args,
-                                    const std::vector<std::string>& valued);
+/// Exit code for a bad command line (unknown flag, missing or bad value).
+constexpr int kUsageError = 2;
+/// Prints "vantor <command>: <what>" on standard error and returns kUsageError.
+int UsageError(const std::string& command, const std::string& what);
+
 /// The project's source folder (content lives below it).
 std::string SourceDir();
+/// The content folder a command reads when --content is not given.
+std::string DefaultContentDir();
+/// True when `contentDir` holds the scene of `level`.
+bool LevelExists(const std::string& contentDir, const std::string& level);
+
+/// Opens the player's own preference store for a command that plays, and
+/// says on standard error which one it is (or that none could be opened).
+void OpenPlayerStore(const std::string& command);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
@@ -66,11 +67,16 @@ std::string FindLevel(const std::string& contentDir, const std::string& level, b
   return found.empty() ? std::string() : found.front();
 }
 
-bool CanPlayWindowed() {
+std::string NoWindowReason() {
 #if VANTOR_HAS_GFX
-  return engine::Window::DisplayAvailable();
+  if (engine::Window::DisplayAvailable()) return {};
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!wl || !*wl)) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return engine::Format("no display: {0} does not answer",
+                        x && *x ? "DISPLAY=" + std::string(x) : "WAYLAND_DISPLAY=" + std::string(wl));
 #else
-  return false;
+  return "no window front end in this build";
 #endif
 }
 
@@ -79,7 +85,7 @@ bool PlayWindowed(const WindowedPlay& p) {
   Vantor::Game::Utils::SeedForRun(p.seed);
   // The game's chatter stays in the log; the terminal shows what went wrong.
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-  engine::PlayerPrefs::OpenDefault();
+  OpenPlayerStore("play");
   {
     // As in the headless runs: a fresh store still gets a gun to change to.
     Vantor::Game::Preferences::PrefDatasSGuns guns;

@@ -15,8 +15,9 @@ struct WindowedPlay {
 /// explicit choice "desert", then "test_track", then any scene there is.
 /// Empty when there is none.
 std::string FindLevel(const std::string& contentDir, const std::string& level, bool explicitChoice);
-/// True when this build has the window front end and a display answers.
-bool CanPlayWindowed();
+/// Empty when this build has the window front end and a display answers;
+/// otherwise why a window cannot open, as the user should read it.
+std::string NoWindowReason();
 /// Plays the level in a window; false when the window or the level failed.
 bool PlayWindowed(const WindowedPlay& play);
 

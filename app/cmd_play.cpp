@@ -1,9 +1,9 @@
-// `vantor play`: the game's main job. Until the levels exist it plays a small
-// built-in scene headless and prints what ran.
+// `vantor play`: the game's main job. Without a display the autopilot plays
+// the level headless; without any level a small built-in scene runs.
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 
+#include "app/Args.h"
 #include "app/Commands.h"
 #include "app/PlayWindowed.h"
 #include "engine/core/GameObject.h"
@@ -50,11 +50,22 @@ class DemoWalker : public engine::Behaviour {
 };
 const auto kReg = engine::Register<DemoWalker, engine::Behaviour>("DemoWalker");
 
+struct PlayArgs {
+  std::string level = "desert";
+  std::string content = app::DefaultContentDir();
+  uint32_t seed = 1;
+  float maxSeconds = 0;  ///< given or not: see maxSecondsGiven
+  bool maxSecondsGiven = false;
+  bool levelGiven = false;
+  bool demo = false;
+  bool headless = false;
+};
+
 // The built-in scene: walkers that turn at random, for a machine without
 // the game's content.
-int PlayDemo(const std::vector<std::string>& args) {
-  uint32_t seed = static_cast<uint32_t>(std::strtoul(app::Option(args, "--seed", "1").c_str(), nullptr, 10));
-  float seconds = std::strtof(app::Option(args, "--max-seconds", "10").c_str(), nullptr);
+int PlayDemo(const PlayArgs& a) {
+  const uint32_t seed = a.seed;
+  const float seconds = a.maxSecondsGiven ? a.maxSeconds : 10.f;
   engine::Random::SetSeed(seed);
   engine::World world;
   world.ReplaceSceneWithEmpty("demo");
@@ -82,36 +93,52 @@ int PlayDemo(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Play(const std::vector<std::string>& args) {
-  const std::string content = app::Option(args, "--content", app::SourceDir() + "/content");
-  const std::string level = app::Option(args, "--level", "desert");
-  // With a display the level is played in a window; --headless keeps the old run.
-  if (!app::HasFlag(args, "--demo") && !app::HasFlag(args, "--headless") && app::CanPlayWindowed()) {
-    app::WindowedPlay w{
-        app::FindLevel(content, level, !app::Option(args, "--level").empty()), content,
-        static_cast<uint32_t>(std::strtoul(app::Option(args, "--seed", "1").c_str(), nullptr, 10)),
-        std::strtof(app::Option(args, "--max-seconds", "0").c_str(), nullptr)};
-    if (!w.level.empty() && app::PlayWindowed(w)) return 0;
+int Play(const PlayArgs& a) {
+  if (a.demo) return PlayDemo(a);
+  if (a.levelGiven && !app::LevelExists(a.content, a.level))
+    return app::UsageError("play", "--level: no level named '" + a.level + "' in " + a.content);
+  const std::string level = app::FindLevel(a.content, a.level, a.levelGiven);
+  if (level.empty()) {
+    std::printf("no level in %s/scenes: playing the built-in demo\n", a.content.c_str());
+    return PlayDemo(a);
   }
-  std::error_code ec;
-  if (app::HasFlag(args, "--demo") || !std::filesystem::exists(content + "/scenes/" + level + ".json", ec))
-    return PlayDemo(args);
-  // No window front end in this build: play the level headless, as the
-  // balancing runs do, and print what happened.
+  std::string why = a.headless ? std::string("--headless") : app::NoWindowReason();
+  if (why.empty()) {
+    app::WindowedPlay w{level, a.content, a.seed, a.maxSecondsGiven ? a.maxSeconds : 0.f};
+    if (app::PlayWindowed(w)) return 0;
+    why = "the window could not open";
+  }
+  // Play the level headless, as the balancing runs do, and print what happened.
   Vantor::Game::DevAids::RunOptions o;
   o.level = level;
-  o.contentDir = content;
-  o.seed = static_cast<uint32_t>(std::strtoul(app::Option(args, "--seed", "1").c_str(), nullptr, 10));
-  o.maxSeconds = std::strtof(app::Option(args, "--max-seconds", "120").c_str(), nullptr);
+  o.contentDir = a.content;
+  o.seed = a.seed;
+  if (a.maxSecondsGiven) o.maxSeconds = a.maxSeconds;
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  engine::PlayerPrefs::OpenDefault();
+  app::OpenPlayerStore("play");
   auto summary = Vantor::Game::DevAids::HeadlessRun(o);
   engine::PlayerPrefs::Save();
-  std::printf("headless run (no window front end in this build)\n%s", summary.ToText().c_str());
+  std::printf("headless run (%s)\n%s", why.c_str(), summary.ToText().c_str());
   return 0;
 }
 
-const bool kCmd =
-    app::AddCommand({"play", "[--level NAME] [--seed N] [--max-seconds S] [--demo] [--headless]",
-                     "play the game (a headless run when there is no window front end)", Play});
+const bool kCmd = app::AddCommand(
+    {"play", "play the game in a window (headless with the autopilot when no display answers)",
+     [](CLI::App& cmd) {
+       auto a = std::make_shared<PlayArgs>();
+       CLI::Option* level = cmd.add_option("--level", a->level, "the level's scene name")->capture_default_str();
+       cmd.add_option("--seed", a->seed, "the run's random seed")->check(app::Seed)->capture_default_str();
+       CLI::Option* secs =
+           cmd.add_option("--max-seconds", a->maxSeconds,
+                          "game seconds before the game stops (window: until closed; headless: 120)")
+               ->check(app::Seconds);
+       cmd.add_option("--content", a->content, "the content folder")->capture_default_str();
+       cmd.add_flag("--demo", a->demo, "play the built-in demo scene instead of a level");
+       cmd.add_flag("--headless", a->headless, "no window: the autopilot plays the level");
+       return [a, level, secs] {
+         a->levelGiven = level->count() > 0;
+         a->maxSecondsGiven = secs->count() > 0;
+         return Play(*a);
+       };
+     }});
 }  // namespace

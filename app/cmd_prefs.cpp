@@ -1,5 +1,6 @@
 // `vantor prefs`: inspect and repair the preference store, and turn text into
 // the enciphered record form and back (password from $VANTOR_PREFS_PASSWORD).
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -71,24 +72,22 @@ int Cipher(bool encrypt) {
   return 0;
 }
 
-int Prefs(const std::vector<std::string>& args) {
-  auto pos = app::Positional(args, {"--db", "--type"});
-  if (pos.empty()) {
-    std::fprintf(stderr,
-                 "usage: vantor prefs list | get KEY | set KEY VALUE [--type int|float|string] | delete KEY |"
-                 " encrypt | decrypt   [--db PATH]\n");
-    return 2;
-  }
-  const std::string verb = pos[0];
+struct PrefsArgs {
+  std::string verb;
+  std::string key, value, type, db;
+};
+
+int Prefs(const PrefsArgs& a) {
+  const std::string& verb = a.verb;
   if (verb == "encrypt" || verb == "decrypt") return Cipher(verb == "encrypt");
 
-  const std::string path = app::Option(args, "--db", engine::PlayerPrefs::DefaultPath());
+  const std::string path = a.db.empty() ? engine::PlayerPrefs::DefaultPath() : a.db;
   if (path.empty()) return Fail(verb, "no store path (set VANTOR_PREFS_DB or HOME)");
   const bool reading = verb == "list" || verb == "get";
   std::error_code ec;
   if (reading && !std::filesystem::exists(path, ec)) {
     if (verb == "list") return 0;
-    return pos.size() == 2 ? Fail(verb, "no such key: " + pos[1]) : Fail(verb, "usage: get KEY");
+    return Fail(verb, "no such key: " + a.key);
   }
   // The store logs its own faults; this command reports them as its one line.
   engine::LogCapture quiet;
@@ -101,23 +100,20 @@ int Prefs(const std::vector<std::string>& args) {
     return 0;
   }
   if (verb == "get") {
-    if (pos.size() != 2) return Fail(verb, "usage: get KEY");
-    const PrefStore::Value* v = store->Find(pos[1]);
-    if (!v) return Fail(verb, "no such key: " + pos[1]);
+    const PrefStore::Value* v = store->Find(a.key);
+    if (!v) return Fail(verb, "no such key: " + a.key);
     std::printf("%s\n", ValueText(*v).c_str());
     return 0;
   }
   if (verb == "delete") {
-    if (pos.size() != 2) return Fail(verb, "usage: delete KEY");
-    if (!store->HasKey(pos[1])) return Fail(verb, "no such key: " + pos[1]);
-    store->DeleteKey(pos[1]);
+    if (!store->HasKey(a.key)) return Fail(verb, "no such key: " + a.key);
+    store->DeleteKey(a.key);
     return store->Flush() ? 0 : Fail(verb, "the change could not be made durable");
   }
   if (verb == "set") {
-    if (pos.size() != 3) return Fail(verb, "usage: set KEY VALUE [--type int|float|string]");
-    const std::string& key = pos[1];
-    const std::string& text = pos[2];
-    std::string type = app::Option(args, "--type");
+    const std::string& key = a.key;
+    const std::string& text = a.value;
+    std::string type = a.type;
     if (type.empty()) {
       // An existing key keeps its type; a new one takes the narrowest that reads the text.
       int i;
@@ -145,7 +141,33 @@ int Prefs(const std::vector<std::string>& args) {
   return Fail(verb, "unknown action (list, get, set, delete, encrypt, decrypt)");
 }
 
-const bool kReg = app::AddCommand({"prefs", "list|get|set|delete|encrypt|decrypt [--db PATH]",
-                                   "inspect and repair the preference store", Prefs});
+const bool kReg = app::AddCommand(
+    {"prefs", "inspect and repair the preference store; encipher and decipher records", [](CLI::App& cmd) {
+       auto a = std::make_shared<PrefsArgs>();
+       cmd.require_subcommand(1);
+       auto verb = [&](const char* name, const char* what) {
+         CLI::App* v = cmd.add_subcommand(name, what);
+         v->callback([a, v] { a->verb = v->get_name(); });
+         return v;
+       };
+       auto store = [&](CLI::App* v) {
+         v->add_option("--db", a->db, "the store's file (default: $VANTOR_PREFS_DB or the user's data folder)");
+         return v;
+       };
+       auto key = [&](CLI::App* v) {
+         v->add_option("KEY", a->key, "the key")->required();
+         return v;
+       };
+       store(verb("list", "print every key, its type and value"));
+       key(store(verb("get", "print the value of KEY")));
+       CLI::App* set = key(store(verb("set", "set KEY to VALUE; an existing key keeps its type")));
+       set->add_option("VALUE", a->value, "the value")->required();
+       set->add_option("--type", a->type, "the value's type (default: the key's, or the narrowest that reads)")
+           ->check(CLI::IsMember({"int", "float", "string"}));
+       key(store(verb("delete", "remove KEY")));
+       verb("encrypt", "encipher standard input into the record form (password: $VANTOR_PREFS_PASSWORD)");
+       verb("decrypt", "decipher a record from standard input");
+       return [a] { return Prefs(*a); };
+     }});
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/Args.h"
 #include "app/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -16,23 +17,32 @@ using Vantor::Game::DevAids::HeadlessRun;
 using Vantor::Game::DevAids::RunOptions;
 using Vantor::Game::DevAids::RunSummary;
 
-RunOptions OptionsFrom(const std::vector<std::string>& args) {
-  RunOptions o;
-  o.level = app::Option(args, "--level", o.level);
-  o.seed = static_cast<uint32_t>(std::strtoul(app::Option(args, "--seed", "1").c_str(), nullptr, 10));
-  o.maxSeconds = std::strtof(app::Option(args, "--max-seconds", "120").c_str(), nullptr);
-  o.contentDir = app::Option(args, "--content", app::SourceDir() + "/content");
-  return o;
+// The flags run and simulate share.
+struct RunArgs {
+  RunOptions run;
+  bool json = false;
+  bool verbose = false;
+};
+
+void AddRunFlags(CLI::App& cmd, RunArgs& a) {
+  a.run.contentDir = app::DefaultContentDir();
+  cmd.add_option("--level", a.run.level, "the level's scene name")->capture_default_str();
+  cmd.add_option("--seed", a.run.seed, "the run's random seed")->check(app::Seed)->capture_default_str();
+  cmd.add_option("--max-seconds", a.run.maxSeconds, "game seconds before the run stops")
+      ->check(app::Seconds)
+      ->capture_default_str();
+  cmd.add_option("--content", a.run.contentDir, "the content folder")->capture_default_str();
 }
 
-int Run(const std::vector<std::string>& args) {
-  RunOptions o = OptionsFrom(args);
+int Run(const RunArgs& a) {
+  if (!app::LevelExists(a.run.contentDir, a.run.level))
+    return app::UsageError("run", "--level: no level named '" + a.run.level + "' in " + a.run.contentDir);
   // The game logs a line per frame while steering; a summary wants quiet.
-  if (!app::HasFlag(args, "--verbose")) engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  engine::PlayerPrefs::OpenDefault();
-  RunSummary s = HeadlessRun(o);
+  if (!a.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  app::OpenPlayerStore("run");
+  RunSummary s = HeadlessRun(a.run);
   engine::PlayerPrefs::Save();
-  std::fputs((app::HasFlag(args, "--json") ? s.ToJson() + "\n" : s.ToText()).c_str(), stdout);
+  std::fputs((a.json ? s.ToJson() + "\n" : s.ToText()).c_str(), stdout);
   return s.ending == "no level" ? 1 : 0;
 }
 
@@ -42,11 +52,24 @@ T Median(std::vector<T> v) {
   return v.empty() ? T{} : v[v.size() / 2];
 }
 
-int Simulate(const std::vector<std::string>& args) {
-  RunOptions o = OptionsFrom(args);
-  int runs = std::max(1, std::atoi(app::Option(args, "--runs", "10").c_str()));
-  bool ownStore = app::HasFlag(args, "--use-store");
+struct SimulateArgs {
+  RunArgs base;
+  int runs = 10;
+  bool useStore = false;
+};
+
+int Simulate(const SimulateArgs& a) {
+  if (!app::LevelExists(a.base.run.contentDir, a.base.run.level))
+    return app::UsageError("simulate",
+                           "--level: no level named '" + a.base.run.level + "' in " + a.base.run.contentDir);
+  RunOptions o = a.base.run;
+  const int runs = a.runs;
+  const bool ownStore = a.useStore;
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  if (ownStore)
+    app::OpenPlayerStore("simulate");
+  else
+    std::fprintf(stderr, "vantor simulate: every run plays on a scratch store (--use-store plays on yours)\n");
   std::vector<double> times;
   std::vector<int> hits, coins;
   std::vector<std::pair<std::string, int>> endings;
@@ -95,8 +118,23 @@ int Simulate(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool kRun = app::AddCommand({"run", "[--level NAME] [--seed N] [--max-seconds S] [--json]",
-                                   "play a level headless with the autopilot; print a summary", Run});
-const bool kSim = app::AddCommand({"simulate", "--runs N [--level NAME] [--seed S] [--use-store]",
-                                   "play N headless runs and print the distribution", Simulate});
+const bool kRun = app::AddCommand({"run", "play a level headless with the autopilot; print a summary",
+                                   [](CLI::App& cmd) {
+                                     auto a = std::make_shared<RunArgs>();
+                                     AddRunFlags(cmd, *a);
+                                     cmd.add_flag("--json", a->json, "print the summary as JSON");
+                                     cmd.add_flag("--verbose", a->verbose, "show the game's log");
+                                     return [a] { return Run(*a); };
+                                   }});
+const bool kSim = app::AddCommand({"simulate", "play many headless runs and print the distribution",
+                                   [](CLI::App& cmd) {
+                                     auto a = std::make_shared<SimulateArgs>();
+                                     AddRunFlags(cmd, a->base);
+                                     cmd.add_option("--runs", a->runs, "how many runs (seeds from --seed on)")
+                                         ->check(app::Count)
+                                         ->capture_default_str();
+                                     cmd.add_flag("--use-store", a->useStore,
+                                                  "play on the real preference store instead of a scratch one");
+                                     return [a] { return Simulate(*a); };
+                                   }});
 }  // namespace

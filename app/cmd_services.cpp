@@ -3,8 +3,9 @@
 // of a file, the fake advert network loads and closes adverts by itself, and
 // a run of game-over retries shows when the interstitial comes.
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 
+#include "app/Args.h"
 #include "app/Commands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -21,11 +22,20 @@ namespace {
 using Vantor::Game::Adverts::AdvertAdmob;
 using Vantor::Game::SteamAchievements::SteamAchieveManager;
 
-int Services(const std::vector<std::string>& args) {
-  const std::string file =
-      app::Option(args, "--steam", app::SourceDir() + "/content/services/fake_steam.json");
-  const int retries = std::atoi(app::Option(args, "--retries", "13").c_str());
-  const std::string unlock = app::Option(args, "--unlock", "HuntFirstBlood");
+struct ServicesArgs {
+  std::string steam = app::DefaultContentDir() + "/services/fake_steam.json";
+  int retries = 13;
+  std::string unlock = "HuntFirstBlood";
+};
+
+int Services(const ServicesArgs& a) {
+  const std::string& file = a.steam;
+  const int retries = a.retries;
+  const std::string& unlock = a.unlock;
+  int value = 0;
+  const auto* table = engine::TypeRegistry::FindEnum("AchieveNames");
+  if (!unlock.empty() && !(table && table->ValueOf(unlock, value)))
+    return app::UsageError("services", "--unlock: no achievement is called " + unlock);
 
   engine::PlayerPrefs::UseMemory();  // a trial never touches the player's store
   engine::World world;
@@ -49,17 +59,13 @@ int Services(const std::vector<std::string>& args) {
   std::printf("steam: %s, app %u, %zu achievements, %d achieved\n", manager->userName.c_str(), steam->AppId(),
               manager->allAchievements().size(), achieved);
 
-  int value = 0;
-  const auto* table = engine::TypeRegistry::FindEnum("AchieveNames");
-  if (!unlock.empty() && table && table->ValueOf(unlock, value)) {
+  if (!unlock.empty()) {
     const auto name = static_cast<SteamAchieveManager::AchieveNames>(value);
     manager->OnAchieve(name,
                        [&] { std::printf("unlock sent: %s\n", SteamAchieveManager::GetId(name).c_str()); });
     run(1.5f);
     std::printf("%s achieved: %s, stored: %s\n", unlock.c_str(), manager->IsAchieve(name) ? "yes" : "no",
                 steam->IsStored(SteamAchieveManager::GetId(name)) ? "yes" : "no");
-  } else if (!unlock.empty()) {
-    std::fprintf(stderr, "vantor services: no achievement is called %s\n", unlock.c_str());
   }
 
   std::printf("adverts: unit %s, range %d\n", AdvertAdmob::UnitIdInterstitial.c_str(),
@@ -74,6 +80,14 @@ int Services(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool kCmd = app::AddCommand({"services", "[--steam FILE] [--unlock NAME] [--retries N]",
-                                   "try Steam achievements and adverts with the in-process fakes", Services});
+const bool kCmd = app::AddCommand(
+    {"services", "try Steam achievements and adverts with the in-process fakes", [](CLI::App& cmd) {
+       auto a = std::make_shared<ServicesArgs>();
+       cmd.add_option("--steam", a->steam, "the fake Steam client's achievement file")
+           ->check(CLI::ExistingFile)
+           ->capture_default_str();
+       cmd.add_option("--unlock", a->unlock, "the achievement to unlock (empty: none)")->capture_default_str();
+       cmd.add_option("--retries", a->retries, "game-over retries to play")->check(app::NonNegative)->capture_default_str();
+       return [a] { return Services(*a); };
+     }});
 }  // namespace

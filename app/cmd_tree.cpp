@@ -1,7 +1,8 @@
-// vantor tree check FILE [--scene SCENE --object PATH] [--content DIR]
+// `vantor tree check`.
 // Builds a behaviour tree from an XML file the way the game does, prints
 // every log line of the build and the tree written back; with a scene object
 // the actions are bound against its components and its catalogue is listed.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,10 +24,9 @@ using Vantor::Game::Behavior::Behaviors;
 using Vantor::Game::Behavior::ComponentsManager;
 using Vantor::Game::Behavior::GroupComponentMethods;
 
-int Usage() {
-  std::fprintf(stderr, "usage: vantor tree check FILE [--scene SCENE --object PATH] [--content DIR]\n");
-  return 2;
-}
+struct TreeArgs {
+  std::string file, scene, object, content;
+};
 
 /// The scene object at "Root/child/..." among the scene's root objects.
 engine::GameObject* FindByPath(engine::World& world, const std::string& path) {
@@ -56,13 +56,10 @@ void PrintCatalogue(const engine::GameObject& obj) {
   }
 }
 
-int Check(const std::vector<std::string>& args) {
-  const auto pos = app::Positional(args, {"--scene", "--object", "--content"});
-  if (pos.size() != 1) return Usage();
-  const std::string file = pos[0];
-  const std::string scene = app::Option(args, "--scene");
-  const std::string objectPath = app::Option(args, "--object");
-  if (scene.empty() != objectPath.empty()) return Usage();
+int Check(const TreeArgs& a) {
+  const std::string& file = a.file;
+  const std::string& scene = a.scene;
+  const std::string& objectPath = a.object;
 
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
@@ -76,9 +73,7 @@ int Check(const std::vector<std::string>& args) {
   engine::World world;
   engine::GameObject* obj = nullptr;
   if (!scene.empty()) {
-    std::string content = app::Option(args, "--content");
-    if (content.empty())
-      content = std::filesystem::is_directory("content", ec) ? "content" : app::SourceDir() + "/content";
+    const std::string content = a.content.empty() ? app::DefaultContentDir() : a.content;
     world.System<engine::AssetDatabase>().SetRoot(content);
     if (!world.System<engine::SceneManager>().LoadSceneNow(scene)) {
       std::fprintf(stderr, "tree check: cannot load the scene [%s] from [%s]\n", scene.c_str(),
@@ -114,12 +109,17 @@ int Check(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Tree(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] != "check") return Usage();
-  return Check(std::vector<std::string>(args.begin() + 1, args.end()));
-}
-
-const bool kReg = app::AddCommand(
-    {"tree", "check FILE [--scene S --object P]", "build a behaviour tree file and write it back", Tree});
+const bool kReg = app::AddCommand({"tree", "check behaviour tree files", [](CLI::App& cmd) {
+  auto a = std::make_shared<TreeArgs>();
+  cmd.require_subcommand(1);
+  CLI::App* check = cmd.add_subcommand("check", "build a behaviour tree file and write it back");
+  check->add_option("FILE", a->file, "the tree's XML file")->required();
+  CLI::Option* scene = check->add_option("--scene", a->scene, "bind the actions against an object of this scene");
+  CLI::Option* object = check->add_option("--object", a->object, "the object's path in the scene (Root/child)");
+  scene->needs(object);
+  object->needs(scene);
+  check->add_option("--content", a->content, "the content folder");
+  return [a] { return Check(*a); };
+}});
 
 }  // namespace

@@ -5,6 +5,7 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config ccache
       libbullet-dev libsqlite3-dev libssl-dev libpugixml-dev nlohmann-json3-dev libglm-dev
       libsdl2-dev libimgui-dev libstb-dev libopenal-dev
+      libcli11-dev
       libgtest-dev libgmock-dev libbenchmark-dev libmcrypt-dev)
 missing=()
 for p in "${PKGS[@]}"; do
