@@ -17,8 +17,7 @@ bool Whole(const std::string& s, T& out) {
 // from_chars with a float takes the whole of "nan", "inf" and "1e50" (out of
 // range); only a finite value in range passes.
 bool Finite(const std::string& s, double& out) {
-  return !s.empty() && s.front() != '+' && Whole(s, out) && std::isfinite(out) &&
-         std::abs(out) <= 3.0e38;
+  return !s.empty() && s.front() != '+' && Whole(s, out) && std::isfinite(out) && std::abs(out) <= 3.0e38;
 }
 
 }  // namespace

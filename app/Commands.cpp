@@ -44,7 +44,8 @@ std::string DefaultContentDir() { return SourceDir() + "/content"; }
 bool LevelExists(const std::string& contentDir, const std::string& level) {
   std::error_code ec;
   return !level.empty() && level.find('/') == std::string::npos &&
-         std::filesystem::is_regular_file(std::filesystem::path(contentDir) / "scenes" / (level + ".json"), ec);
+         std::filesystem::is_regular_file(std::filesystem::path(contentDir) / "scenes" / (level + ".json"),
+                                          ec);
 }
 
 void OpenPlayerStore(const std::string& command) {

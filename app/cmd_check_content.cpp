@@ -14,13 +14,13 @@ int CheckContent(const std::string& dir) {
   return result.faults.empty() ? 0 : 1;
 }
 
-const bool kReg = app::AddCommand({"check-content", "read every content file and print each fault",
-                                   [](CLI::App& cmd) {
-                                     auto dir = std::make_shared<std::string>(app::DefaultContentDir());
-                                     cmd.add_option("DIR", *dir, "the content folder")
-                                         ->check(CLI::ExistingDirectory)
-                                         ->capture_default_str();
-                                     return [dir] { return CheckContent(*dir); };
-                                   }});
+const bool kReg =
+    app::AddCommand({"check-content", "read every content file and print each fault", [](CLI::App& cmd) {
+                       auto dir = std::make_shared<std::string>(app::DefaultContentDir());
+                       cmd.add_option("DIR", *dir, "the content folder")
+                           ->check(CLI::ExistingDirectory)
+                           ->capture_default_str();
+                       return [dir] { return CheckContent(*dir); };
+                     }});
 
 }  // namespace

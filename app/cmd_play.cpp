@@ -126,7 +126,8 @@ const bool kCmd = app::AddCommand(
     {"play", "play the game in a window (headless with the autopilot when no display answers)",
      [](CLI::App& cmd) {
        auto a = std::make_shared<PlayArgs>();
-       CLI::Option* level = cmd.add_option("--level", a->level, "the level's scene name")->capture_default_str();
+       CLI::Option* level =
+           cmd.add_option("--level", a->level, "the level's scene name")->capture_default_str();
        cmd.add_option("--seed", a->seed, "the run's random seed")->check(app::Seed)->capture_default_str();
        CLI::Option* secs =
            cmd.add_option("--max-seconds", a->maxSeconds,

@@ -151,7 +151,8 @@ const bool kReg = app::AddCommand(
          return v;
        };
        auto store = [&](CLI::App* v) {
-         v->add_option("--db", a->db, "the store's file (default: $VANTOR_PREFS_DB or the user's data folder)");
+         v->add_option("--db", a->db,
+                       "the store's file (default: $VANTOR_PREFS_DB or the user's data folder)");
          return v;
        };
        auto key = [&](CLI::App* v) {
@@ -162,7 +163,8 @@ const bool kReg = app::AddCommand(
        key(store(verb("get", "print the value of KEY")));
        CLI::App* set = key(store(verb("set", "set KEY to VALUE; an existing key keeps its type")));
        set->add_option("VALUE", a->value, "the value")->required();
-       set->add_option("--type", a->type, "the value's type (default: the key's, or the narrowest that reads)")
+       set->add_option("--type", a->type,
+                       "the value's type (default: the key's, or the narrowest that reads)")
            ->check(CLI::IsMember({"int", "float", "string"}));
        key(store(verb("delete", "remove KEY")));
        verb("encrypt", "encipher standard input into the record form (password: $VANTOR_PREFS_PASSWORD)");

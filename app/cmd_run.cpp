@@ -69,7 +69,8 @@ int Simulate(const SimulateArgs& a) {
   if (ownStore)
     app::OpenPlayerStore("simulate");
   else
-    std::fprintf(stderr, "vantor simulate: every run plays on a scratch store (--use-store plays on yours)\n");
+    std::fprintf(stderr,
+                 "vantor simulate: every run plays on a scratch store (--use-store plays on yours)\n");
   std::vector<double> times;
   std::vector<int> hits, coins;
   std::vector<std::pair<std::string, int>> endings;
@@ -118,23 +119,22 @@ int Simulate(const SimulateArgs& a) {
   return 0;
 }
 
-const bool kRun = app::AddCommand({"run", "play a level headless with the autopilot; print a summary",
-                                   [](CLI::App& cmd) {
-                                     auto a = std::make_shared<RunArgs>();
-                                     AddRunFlags(cmd, *a);
-                                     cmd.add_flag("--json", a->json, "print the summary as JSON");
-                                     cmd.add_flag("--verbose", a->verbose, "show the game's log");
-                                     return [a] { return Run(*a); };
-                                   }});
-const bool kSim = app::AddCommand({"simulate", "play many headless runs and print the distribution",
-                                   [](CLI::App& cmd) {
-                                     auto a = std::make_shared<SimulateArgs>();
-                                     AddRunFlags(cmd, a->base);
-                                     cmd.add_option("--runs", a->runs, "how many runs (seeds from --seed on)")
-                                         ->check(app::Count)
-                                         ->capture_default_str();
-                                     cmd.add_flag("--use-store", a->useStore,
-                                                  "play on the real preference store instead of a scratch one");
-                                     return [a] { return Simulate(*a); };
-                                   }});
+const bool kRun =
+    app::AddCommand({"run", "play a level headless with the autopilot; print a summary", [](CLI::App& cmd) {
+                       auto a = std::make_shared<RunArgs>();
+                       AddRunFlags(cmd, *a);
+                       cmd.add_flag("--json", a->json, "print the summary as JSON");
+                       cmd.add_flag("--verbose", a->verbose, "show the game's log");
+                       return [a] { return Run(*a); };
+                     }});
+const bool kSim = app::AddCommand(
+    {"simulate", "play many headless runs and print the distribution", [](CLI::App& cmd) {
+       auto a = std::make_shared<SimulateArgs>();
+       AddRunFlags(cmd, a->base);
+       cmd.add_option("--runs", a->runs, "how many runs (seeds from --seed on)")
+           ->check(app::Count)
+           ->capture_default_str();
+       cmd.add_flag("--use-store", a->useStore, "play on the real preference store instead of a scratch one");
+       return [a] { return Simulate(*a); };
+     }});
 }  // namespace

@@ -86,8 +86,11 @@ const bool kCmd = app::AddCommand(
        cmd.add_option("--steam", a->steam, "the fake Steam client's achievement file")
            ->check(CLI::ExistingFile)
            ->capture_default_str();
-       cmd.add_option("--unlock", a->unlock, "the achievement to unlock (empty: none)")->capture_default_str();
-       cmd.add_option("--retries", a->retries, "game-over retries to play")->check(app::NonNegative)->capture_default_str();
+       cmd.add_option("--unlock", a->unlock, "the achievement to unlock (empty: none)")
+           ->capture_default_str();
+       cmd.add_option("--retries", a->retries, "game-over retries to play")
+           ->check(app::NonNegative)
+           ->capture_default_str();
        return [a] { return Services(*a); };
      }});
 }  // namespace

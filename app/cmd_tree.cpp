@@ -109,17 +109,20 @@ int Check(const TreeArgs& a) {
   return 0;
 }
 
-const bool kReg = app::AddCommand({"tree", "check behaviour tree files", [](CLI::App& cmd) {
-  auto a = std::make_shared<TreeArgs>();
-  cmd.require_subcommand(1);
-  CLI::App* check = cmd.add_subcommand("check", "build a behaviour tree file and write it back");
-  check->add_option("FILE", a->file, "the tree's XML file")->required();
-  CLI::Option* scene = check->add_option("--scene", a->scene, "bind the actions against an object of this scene");
-  CLI::Option* object = check->add_option("--object", a->object, "the object's path in the scene (Root/child)");
-  scene->needs(object);
-  object->needs(scene);
-  check->add_option("--content", a->content, "the content folder");
-  return [a] { return Check(*a); };
-}});
+const bool kReg = app::AddCommand(
+    {"tree", "check behaviour tree files", [](CLI::App& cmd) {
+       auto a = std::make_shared<TreeArgs>();
+       cmd.require_subcommand(1);
+       CLI::App* check = cmd.add_subcommand("check", "build a behaviour tree file and write it back");
+       check->add_option("FILE", a->file, "the tree's XML file")->required();
+       CLI::Option* scene =
+           check->add_option("--scene", a->scene, "bind the actions against an object of this scene");
+       CLI::Option* object =
+           check->add_option("--object", a->object, "the object's path in the scene (Root/child)");
+       scene->needs(object);
+       object->needs(scene);
+       check->add_option("--content", a->content, "the content folder");
+       return [a] { return Check(*a); };
+     }});
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "app/Commands.h"
 
-
 namespace {
 
 // "vantor run: --seed: 'abc' is not ..." and where to find the help. The
