@@ -191,18 +191,18 @@ void CopyFields(const Component& src, Component& dst) {
 }  // namespace
 
 namespace {
+// Original -> copy, as a flat list sorted once the tree is copied: one
+// allocation for the whole copy instead of one per entry.
+using CopyMap = std::vector<std::pair<const Object*, Object*>>;
 struct CloneState {
-  // Original -> copy, as a flat list sorted once the tree is copied: one
-  // allocation for the whole copy instead of one per entry.
-  std::vector<std::pair<const Object*, Object*>> map;
+  CopyMap map;
   std::vector<GameObject*> created;
   void Add(const Object* from, Object* to) { map.emplace_back(from, to); }
-  void Seal() { std::sort(map.begin(), map.end()); }
-  Object* Find(const Object* from) const {
-    auto it = std::lower_bound(map.begin(), map.end(), std::pair<const Object*, Object*>(from, nullptr));
-    return it != map.end() && it->first == from ? it->second : nullptr;
-  }
 };
+Object* FindCopy(const CopyMap& map, const Object* from) {
+  auto it = std::lower_bound(map.begin(), map.end(), std::pair<const Object*, Object*>(from, nullptr));
+  return it != map.end() && it->first == from ? it->second : nullptr;
+}
 }  // namespace
 
 static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent, int sceneId, CloneState& st,
@@ -238,31 +238,59 @@ static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent,
   return go;
 }
 
-GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
-                                   const Quat* rotation, const Component* want, Component** found) {
-  int sceneId = parent ? parent->gameObject()->sceneId_ : activeSceneId_;
-  CloneState st;
+// Copies the tree under construction and points references into the
+// original at the copy; the caller places and finishes it.
+GameObject* World::CopyTree(const GameObject& original, Transform* parent, int sceneId, CopyMap& map) {
   auto make = [](World& w, std::string n, Transform* p, int sid) {
     GameObject* g = w.NewObject(std::move(n), p, sid);
     g->constructing_ = true;
     return g;
   };
+  CloneState st;
   st.map.reserve(64);
   GameObject* root = CloneTree(*this, original, parent, sceneId, st, make);
-  st.Seal();
-  // References that point into the original tree now point into the copy.
+  std::sort(st.map.begin(), st.map.end());
+  map = std::move(st.map);
   RefVisitor remap = [&](RefBase& r) {
-    if (Object* to = st.Find(r.object())) r.SetObject(to);
+    if (Object* to = FindCopy(map, r.object())) r.SetObject(to);
   };
   for (GameObject* g : st.created)
     for (auto& c : g->components_)
       for (const TypeInfo* t = &c->type(); t; t = t->base)
         for (const FieldInfo& f : t->fields) f.type->visitRefs(f.address(Addr(c.get())), remap);
+  return root;
+}
+
+GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
+                                   const Quat* rotation, const Component* want, Component** found) {
+  CopyMap map;
+  GameObject* root = CopyTree(original, parent, parent ? parent->gameObject()->sceneId_ : activeSceneId_, map);
   // Place the copy before it wakes, so Awake sees its final pose.
   if (position) root->transform()->SetPosition(*position);
   if (rotation) root->transform()->SetRotation(*rotation);
-  if (want && found) *found = static_cast<Component*>(st.Find(want));
+  if (want && found) *found = static_cast<Component*>(FindCopy(map, want));
   FinishConstruction(root);
+  return root;
+}
+
+GameObject* World::Copy(const GameObject& original, Transform* parent, CopyInto into,
+                        std::vector<std::pair<const Object*, Object*>>* copies) {
+  CopyMap map;
+  int sceneId = into == CopyInto::Templates ? GameObject::kTemplateScene
+                : parent                   ? parent->gameObject()->sceneId_
+                                           : activeSceneId_;
+  GameObject* root = CopyTree(original, parent, sceneId, map);
+  if (into == CopyInto::Templates) {
+    // Template objects never wake, so they are never under construction.
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      g->constructing_ = false;
+      for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+    }
+  }
+  if (copies) *copies = std::move(map);
   return root;
 }
 

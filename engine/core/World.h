@@ -91,6 +91,15 @@ class World {
   GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
   GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
+  /// Copies an object tree as Instantiate does, references inside the copy
+  /// remapped, but wakes nothing: loaders finish the copy with the rest of
+  /// their file. Into the template store, or as objects under construction
+  /// that wait for FinishConstruction (a `parent` must be of the same kind).
+  /// `copies`, when given, receives every original object and component with
+  /// its copy, sorted by original.
+  enum class CopyInto { Templates, UnderConstruction };
+  GameObject* Copy(const GameObject& original, Transform* parent, CopyInto into,
+                   std::vector<std::pair<const Object*, Object*>>* copies = nullptr);
   /// Copies the component's object and returns the copy's matching component.
   template <class T>
   T* Instantiate(const T& component, const Vec3& position, const Quat& rotation) {
@@ -183,6 +192,9 @@ class World {
   Component* InstantiateComponent(const Component& original, const Vec3& position, const Quat& rotation);
   GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
                               const Quat* rotation, const Component* want, Component** found);
+  /// The copy under construction; `map` gets original -> copy, sorted.
+  GameObject* CopyTree(const GameObject& original, Transform* parent, int sceneId,
+                       std::vector<std::pair<const Object*, Object*>>& map);
   GameObject* NewObject(std::string name, Transform* parent, int sceneId);
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);

@@ -49,6 +49,8 @@ struct AssetDatabase::Impl {
   std::unordered_set<std::string> broken;  // "asset:x", "template:x", "named:Type:x"
   std::vector<std::string> loading;        // "template x", "asset y": being read now
   std::unordered_map<const Object*, ContentKey> keys;
+  std::unordered_map<const GameObject*, InstanceRecord> instances;
+  size_t instancesAtSweep = 0;
 
   bool InProgress(const std::string& what, std::string& chain) const {
     auto it = std::find(loading.begin(), loading.end(), what);
@@ -249,6 +251,30 @@ std::optional<ContentKey> AssetDatabase::KeyOf(const Object* o) const {
   auto it = impl_->keys.find(o);
   if (it == impl_->keys.end()) return std::nullopt;
   return it->second;
+}
+
+void AssetDatabase::RecordInstance(GameObject* root, std::string templateName,
+                                   const std::vector<std::pair<const Object*, Object*>>& copies) {
+  auto& all = impl_->instances;
+  // Records of destroyed objects go in batches: the table stays at most
+  // twice the number of live instances.
+  if (all.size() >= 2 * impl_->instancesAtSweep + 64) {
+    std::erase_if(all, [](const auto& e) { return e.second.root.get() != e.first; });
+    impl_->instancesAtSweep = all.size();
+  }
+  InstanceRecord r;
+  r.templateName = std::move(templateName);
+  r.root = root;
+  r.copies.reserve(copies.size());
+  for (auto& [from, to] : copies)
+    r.copies.emplace_back(RefBase(const_cast<Object*>(from)), RefBase(to));
+  all[root] = std::move(r);
+}
+
+const InstanceRecord* AssetDatabase::InstanceOf(const GameObject* root) const {
+  auto it = impl_->instances.find(root);
+  if (it == impl_->instances.end() || it->second.root.get() != root) return nullptr;
+  return &it->second;
 }
 
 // --- the logging front doors --------------------------------------------------

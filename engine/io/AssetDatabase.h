@@ -38,6 +38,16 @@ struct ContentKey {
   std::string key;  ///< asset path, name or template name
 };
 
+/// An object tree the reader made from a template (a template instance):
+/// the writer writes it back as an instance with only what differs.
+struct InstanceRecord {
+  std::string templateName;
+  Ref<GameObject> root;  ///< the copy's root
+  /// Each object and component of the template with its copy; an entry whose
+  /// copy has gone was removed by an override.
+  std::vector<std::pair<RefBase, RefBase>> copies;
+};
+
 class AssetDatabase : public WorldSystem {
  public:
   explicit AssetDatabase(World& w);
@@ -76,6 +86,13 @@ class AssetDatabase : public WorldSystem {
 
   /// How content names this object, if it is a shared asset or template root.
   std::optional<ContentKey> KeyOf(const Object* o) const;
+
+  /// Notes that `root` was made as an instance of the template (`copies`:
+  /// original -> copy, as World::Copy gives them).
+  void RecordInstance(GameObject* root, std::string templateName,
+                      const std::vector<std::pair<const Object*, Object*>>& copies);
+  /// The record of an instance's root while that object lives, else nullptr.
+  const InstanceRecord* InstanceOf(const GameObject* root) const;
 
   /// True for a name that may become a file path below the content root:
   /// segments of letters, digits, '_', '-', '.', joined by '/'; no "..".

@@ -192,9 +192,10 @@ class FileReader {
       for (size_t i = 0; i < objs->size(); ++i) MakeObject((*objs)[i], nullptr, at.At(i));
       // References may point forwards: fields are read once every object exists.
       for (auto& p : pending_) {
+        if (!p.comp) continue;
         JPath base;
         base.prefix = &p.pointer;
-        ReadFields(p.comp->type(), static_cast<void*>(static_cast<Object*>(p.comp)), *p.fields, base);
+        ReadFields(p.comp->type(), static_cast<void*>(static_cast<Object*>(p.comp.get())), *p.fields, base);
       }
     }
     if (failed()) {
@@ -252,7 +253,7 @@ class FileReader {
 
  private:
   struct Pending {
-    Component* comp;
+    Ref<Component> comp;  // an override may remove it again
     const Json* fields;
     std::string pointer;
   };
@@ -274,11 +275,11 @@ class FileReader {
       Fault(at, "expected an object");
       return;
     }
-    if (++objectCount_ > ContentReader::kMaxObjects) {
-      if (objectCount_ == ContentReader::kMaxObjects + 1)
-        Fault(at, Format("more than {0} objects in one file", ContentReader::kMaxObjects));
+    if (j.contains("instance")) {
+      MakeInstance(j, parent, at);
       return;
     }
+    if (!CountObjects(1, at)) return;
     std::string name = "GameObject";
     if (auto n = j.find("name"); n != j.end()) {
       if (n->is_string())
@@ -295,9 +296,25 @@ class FileReader {
           k != "components" && k != "children")
         Fault(at.Key(k), Format("unknown key '{0}'", k));
     }
+    ReadObjectState(j, *go, at);
+    AddParts(j, *go, at);
+  }
+
+  // False (reported once) when the file would exceed its object limit.
+  bool CountObjects(size_t n, const JPath& at) {
+    objectCount_ += n;
+    if (objectCount_ <= ContentReader::kMaxObjects) return true;
+    if (!tooMany_) Fault(at, Format("more than {0} objects in one file", ContentReader::kMaxObjects));
+    tooMany_ = true;
+    return false;
+  }
+
+  // Tag, layer, active flag and transform: given in an object, in an
+  // instance for its root, and in an override for one of its objects.
+  void ReadObjectState(const Json& j, GameObject& go, const JPath& at) {
     if (auto t = j.find("tag"); t != j.end()) {
       if (t->is_string())
-        go->SetTag(t->get<std::string>());
+        go.SetTag(t->get<std::string>());
       else
         Fault(at.Key("tag"), "expected a string");
     }
@@ -307,21 +324,25 @@ class FileReader {
       else if (l->get<long long>() < 0 || l->get<long long>() > 31)
         Fault(at.Key("layer"), "a layer is 0..31");
       else
-        go->SetLayer(l->get<int>());
+        go.SetLayer(l->get<int>());
     }
     if (auto a = j.find("active"); a != j.end()) {
       if (a->is_boolean())
-        go->SetActive(a->get<bool>());
+        go.SetActive(a->get<bool>());
       else
         Fault(at.Key("active"), "expected true or false");
     }
-    if (auto t = j.find("transform"); t != j.end()) ReadTransform(*t, *go->transform(), at.Key("transform"));
+    if (auto t = j.find("transform"); t != j.end()) ReadTransform(*t, *go.transform(), at.Key("transform"));
+  }
+
+  // "components" and "children": an object's own, or added to an instance.
+  void AddParts(const Json& j, GameObject& go, const JPath& at) {
     if (auto c = j.find("components"); c != j.end()) {
       JPath cat = at.Key("components");
       if (!c->is_array()) {
         Fault(cat, "expected an array of components");
       } else {
-        for (size_t i = 0; i < c->size(); ++i) MakeComponent((*c)[i], *go, cat.At(i));
+        for (size_t i = 0; i < c->size(); ++i) MakeComponent((*c)[i], go, cat.At(i));
       }
     }
     if (auto c = j.find("children"); c != j.end()) {
@@ -329,9 +350,203 @@ class FileReader {
       if (!c->is_array()) {
         Fault(cat, "expected an array of objects");
       } else {
-        for (size_t i = 0; i < c->size(); ++i) MakeObject((*c)[i], go->transform(), cat.At(i));
+        for (size_t i = 0; i < c->size(); ++i) MakeObject((*c)[i], go.transform(), cat.At(i));
       }
     }
+  }
+
+  // --- template instances -------------------------------------------------------
+
+  static size_t TreeSize(const GameObject& go) {
+    size_t n = 1;
+    for (Transform* c : go.transform()->children()) n += TreeSize(*c->gameObject());
+    return n;
+  }
+
+  // {"instance": template, "name", "tag", "layer", "active", "transform",
+  //  "components", "children", "overrides"}: a copy of the template as
+  // Instantiate makes it, then the changes. Overrides name the template's
+  // objects and components as they are in the template, whatever the other
+  // overrides add or remove; removals come last.
+  void MakeInstance(const Json& j, Transform* parent, const JPath& at) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k != "instance" && k != "name" && k != "tag" && k != "layer" && k != "active" &&
+          k != "transform" && k != "components" && k != "children" && k != "overrides")
+        Fault(at.Key(k), Format("unknown key '{0}'", k));
+    }
+    const Json& t = j["instance"];
+    JPath tat = at.Key("instance");
+    if (!t.is_string()) {
+      Fault(tat, "expected the name of a template");
+      return;
+    }
+    const std::string& templateName = t.get_ref<const std::string&>();
+    auto r = db_.FindTemplate(templateName, faults_);
+    switch (r.status) {
+      case AssetDatabase::Status::Loaded:
+        break;
+      case AssetDatabase::Status::Missing:
+        Fault(tat, Format("no template '{0}'", templateName));
+        return;
+      case AssetDatabase::Status::Broken:
+        Fault(tat, Format("template '{0}' could not be loaded", templateName));
+        return;
+      case AssetDatabase::Status::Cycle:
+        Fault(tat, "instance cycle: " + r.detail);
+        return;
+      case AssetDatabase::Status::BadName:
+        Fault(tat, Format("'{0}' is not a valid template name", templateName));
+        return;
+    }
+    const auto& original = *static_cast<GameObject*>(r.object);
+    if (!CountObjects(TreeSize(original), at)) return;
+
+    std::vector<std::pair<const Object*, Object*>> copies;
+    GameObject* go = world_.Copy(original, parent,
+                                 build_ == Build::Scene ? World::CopyInto::UnderConstruction
+                                                        : World::CopyInto::Templates,
+                                 build_ == Build::Check ? nullptr : &copies);
+    if (!parent) roots_.push_back(go);
+    if (build_ != Build::Check) db_.RecordInstance(go, templateName, copies);
+
+    if (auto n = j.find("name"); n != j.end()) {
+      if (n->is_string())
+        go->SetName(n->get<std::string>());
+      else
+        Fault(at.Key("name"), "expected a string");
+    }
+    ReadObjectState(j, *go, at);
+    std::vector<Override> overrides;
+    if (auto o = j.find("overrides"); o != j.end()) {
+      JPath oat = at.Key("overrides");
+      if (!o->is_array()) {
+        Fault(oat, "expected an array of overrides");
+      } else {
+        for (size_t i = 0; i < o->size(); ++i)
+          overrides.push_back(FindOverride((*o)[i], *go, templateName, oat.At(i)));
+        for (size_t i = 0; i < o->size(); ++i) ApplyOverride((*o)[i], overrides[i], oat.At(i));
+      }
+    }
+    AddParts(j, *go, at);
+    for (Override& o : overrides) {
+      if (!o.remove) continue;
+      if (o.component)
+        world_.DestroyImmediate(o.component.get());
+      else if (o.object)
+        world_.DestroyImmediate(o.object.get());
+    }
+  }
+
+  // What one override names in the fresh copy.
+  struct Override {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    bool remove = false;
+    bool valid = false;
+  };
+
+  Override FindOverride(const Json& e, GameObject& root, const std::string& templateName, const JPath& at) {
+    Override o;
+    if (!e.is_object()) {
+      Fault(at, "expected an override {\"path\", \"component\", \"fields\", ...}");
+      return o;
+    }
+    const bool forComponent = e.contains("component");
+    bool ok = true;
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      const std::string& k = it.key();
+      const bool componentKey = k == "index" || k == "fields" || k == "enabled";
+      const bool objectKey =
+          k == "tag" || k == "layer" || k == "active" || k == "transform" || k == "components" || k == "children";
+      if (k == "path" || k == "component" || k == "remove") continue;
+      if (!componentKey && !objectKey) {
+        Fault(at.Key(k), Format("unknown key '{0}'", k));
+      } else if (componentKey && !forComponent) {
+        Fault(at.Key(k), Format("\"{0}\" goes with \"component\"", k));
+      } else if (objectKey && forComponent) {
+        Fault(at.Key(k), Format("\"{0}\" changes an object and does not go with \"component\"", k));
+      } else {
+        continue;
+      }
+      ok = false;
+    }
+    std::string where = "";
+    if (auto p = e.find("path"); p != e.end()) {
+      if (!p->is_string()) {
+        Fault(at.Key("path"), "expected a child path (\"Guns/turret\")");
+        return o;
+      }
+      where = p->get<std::string>();
+    }
+    Transform* t = root.transform()->Find(where);
+    if (!t) {
+      Fault(at.Key("path"), Format("no child '{0}' in template '{1}'", where, templateName));
+      return o;
+    }
+    o.object = t->gameObject();
+    const std::string what =
+        where.empty() ? Format("the root of template '{0}'", templateName)
+                      : Format("'{0}' in template '{1}'", where, templateName);
+    if (forComponent) {
+      const Json& c = e["component"];
+      const TypeInfo* type = c.is_string() ? TypeRegistry::Find(c.get_ref<const std::string&>()) : nullptr;
+      if (!type || type->kind != TypeKind::Component) {
+        Fault(at.Key("component"), "expected the name of a component type");
+        return o;
+      }
+      if (type == &TypeOf<Transform>()) {
+        Fault(at.Key("component"), "the Transform is changed with \"transform\", without \"component\"");
+        return o;
+      }
+      size_t n = 0;
+      if (auto i = e.find("index"); i != e.end()) {
+        if (!i->is_number_unsigned()) {
+          Fault(at.Key("index"), "expected a whole number");
+          return o;
+        }
+        n = i->get<size_t>();
+      }
+      for (Component* c : o.object->components())
+        if (c->type().IsA(*type) && n-- == 0) {
+          o.component = c;
+          break;
+        }
+      if (!o.component) {
+        std::string nth = e.contains("index") ? Format(" number {0}", e["index"].get<size_t>()) : "";
+        Fault(at.Key("component"), Format("{0} has no component {1}{2}", what, TypeName(*type), nth));
+        return o;
+      }
+    }
+    if (auto rm = e.find("remove"); rm != e.end()) {
+      if (!rm->is_boolean() || !rm->get<bool>()) {
+        Fault(at.Key("remove"), "expected true");
+        return o;
+      }
+      for (auto it = e.begin(); it != e.end(); ++it)
+        if (it.key() != "path" && it.key() != "component" && it.key() != "index" && it.key() != "remove") {
+          Fault(at.Key(it.key()), "a removal takes no changes");
+          ok = false;
+        }
+      if (!forComponent && o.object.get() == &root) {
+        Fault(at.Key("remove"), "the root of an instance cannot be removed");
+        return o;
+      }
+      o.remove = true;
+    }
+    o.valid = ok;
+    return o;
+  }
+
+  void ApplyOverride(const Json& e, const Override& o, const JPath& at) {
+    if (!o.valid || o.remove) return;
+    if (Component* comp = o.component.get()) {
+      if (auto en = e.find("enabled"); en != e.end()) SetEnabled(*en, *comp, at.Key("enabled"));
+      if (auto f = e.find("fields"); f != e.end()) pending_.push_back({comp, &*f, at.Key("fields").Str()});
+      return;
+    }
+    ReadObjectState(e, *o.object, at);
+    AddParts(e, *o.object, at);
   }
 
   void ReadTransform(const Json& t, Transform& tr, const JPath& at) {
@@ -387,16 +602,18 @@ class FileReader {
       Fault(at.Key("type"), Format("'{0}' could not be created", typeName));
       return;
     }
-    if (auto e = c.find("enabled"); e != c.end()) {
-      auto* b = dynamic_cast<Behaviour*>(comp);
-      if (!e->is_boolean())
-        Fault(at.Key("enabled"), "expected true or false");
-      else if (!b)
-        Fault(at.Key("enabled"), Format("'{0}' is not a behaviour and has no enabled flag", typeName));
-      else
-        b->SetEnabled(e->get<bool>());
-    }
+    if (auto e = c.find("enabled"); e != c.end()) SetEnabled(*e, *comp, at.Key("enabled"));
     if (auto f = c.find("fields"); f != c.end()) pending_.push_back({comp, &*f, at.Key("fields").Str()});
+  }
+
+  void SetEnabled(const Json& e, Component& comp, const JPath& at) {
+    auto* b = dynamic_cast<Behaviour*>(&comp);
+    if (!e.is_boolean())
+      Fault(at, "expected true or false");
+    else if (!b)
+      Fault(at, Format("'{0}' is not a behaviour and has no enabled flag", TypeName(comp.type())));
+    else
+      b->SetEnabled(e.get<bool>());
   }
 
   // --- values -------------------------------------------------------------------
@@ -778,6 +995,7 @@ class FileReader {
   Build build_;
   size_t ownFaults_ = 0;
   size_t objectCount_ = 0;
+  bool tooMany_ = false;
   std::vector<GameObject*> roots_;
   std::vector<Pending> pending_;
 };
