@@ -1,8 +1,12 @@
 // Scene, template and data-asset files are hand-edited: any bytes must give
 // a clear fault or a loaded file, never a crash, a hang or a half-built scene.
-// The first byte picks the reader, the rest is the file.
+// The first byte picks the reader, the rest is the file. A small content
+// folder holds templates for the file to place as instances (one nests
+// another, one places itself).
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,22 @@ const auto kProbe = Register<FuzzProbe, Behaviour>("FuzzProbe")
                         .Method("Ping", &FuzzProbe::Ping)
                         .Method("Take", &FuzzProbe::Take);
 
+std::string ContentFolder() {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "vantor-fuzz-content";
+  fs::create_directories(dir / "templates");
+  auto put = [&](const char* name, const char* text) { std::ofstream(dir / "templates" / name) << text; };
+  put("Probe.json", R"({"objects": [{"name": "Probe", "components": [{"type": "FuzzProbe", "fields": {
+      "probe": {"path": "Probe/Arm", "component": "FuzzProbe"}, "obj": {"path": "Probe/Arm"},
+      "onVoid": [{"target": {"path": "Probe/Arm", "component": "FuzzProbe"}, "call": "Ping"}]}}],
+      "children": [{"name": "Arm", "components": [{"type": "FuzzProbe"}, {"type": "FuzzProbe"}]}]}]})");
+  put("Rack.json", R"({"objects": [{"name": "Rack", "children": [
+      {"instance": "Probe", "name": "A", "overrides": [{"component": "FuzzProbe", "fields": {"i": 2}}]},
+      {"instance": "Probe", "name": "B"}]}]})");
+  put("Loop.json", R"({"objects": [{"name": "Loop", "children": [{"instance": "Loop"}]}]})");
+  return dir.string();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,9 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
   if (size == 0) return 0;
+  static const std::string content = ContentFolder();
   World world;
-  // No content folder: references to files resolve to "missing".
-  world.System<AssetDatabase>().SetRoot("/nonexistent-vantor-content");
+  auto& db = world.System<AssetDatabase>();
+  db.SetRoot(content);
+  // Loaded before the count: templates stay in the store whatever the file does.
+  for (const char* t : {"Probe", "Rack", "Loop"}) db.LoadTemplate(t, nullptr);
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   ContentFaults faults;
   ContentReader reader(world, faults);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -53,35 +54,16 @@ class Writer {
   }
 
   Json Object(const GameObject& go, const std::string& pointer) {
+    if (!expand_ && db_)
+      if (const InstanceRecord* rec = db_->InstanceOf(&go)) return Instance(go, *rec, pointer);
     Json j;
     j["name"] = go.name();
-    if (go.tag() != "Untagged") j["tag"] = go.tag();
-    if (go.layer() != 0) j["layer"] = go.layer();
-    if (!go.activeSelf()) j["active"] = false;
-    const Transform& t = *go.transform();
-    j["transform"] = {{"position", Floats(&t.localPosition().x, 3)},
-                      {"rotation", Euler(t.localRotation())},
-                      {"scale", Floats(&t.localScale().x, 3)}};
-    Json comps = Json::array();
-    size_t ci = 0;
-    for (Component* c : go.components()) {
-      if (c == go.transform()) continue;
-      Json cj;
-      cj["type"] = c->type().name;
-      if (auto* b = dynamic_cast<const Behaviour*>(c); b && !b->enabled()) cj["enabled"] = false;
-      cj["fields"] = Fields(c->type(), static_cast<void*>(static_cast<engine::Object*>(c)),
-                            pointer + "/components/" + std::to_string(ci) + "/fields");
-      comps.push_back(std::move(cj));
-      ++ci;
-    }
-    if (!comps.empty()) j["components"] = std::move(comps);
-    Json kids = Json::array();
-    size_t ki = 0;
-    for (Transform* c : t.children())
-      kids.push_back(Object(*c->gameObject(), pointer + "/children/" + std::to_string(ki++)));
-    if (!kids.empty()) j["children"] = std::move(kids);
+    State(go, nullptr, j);
+    Parts(go, nullptr, pointer, j);
     return j;
   }
+
+  bool expand_ = false;
 
   Json Fields(const TypeInfo& type, void* owner, const std::string& pointer) {
     Json j = Json::object();
@@ -93,6 +75,142 @@ class Writer {
  private:
   void Fault(const std::string& pointer, std::string message) {
     if (faults_) faults_->push_back({file_, pointer, std::move(message)});
+  }
+
+  // Tag, layer, active flag and transform; with `like`, only what differs
+  // from it (an instance against its template).
+  static void State(const GameObject& go, const GameObject* like, Json& j) {
+    if (like ? go.tag() != like->tag() : go.tag() != "Untagged") j["tag"] = go.tag();
+    if (like ? go.layer() != like->layer() : go.layer() != 0) j["layer"] = go.layer();
+    if (like ? go.activeSelf() != like->activeSelf() : !go.activeSelf()) j["active"] = go.activeSelf();
+    const Transform& t = *go.transform();
+    Json tj = Json::object();
+    auto put = [&](const char* key, Json value, Json was) {
+      if (!like || value != was) tj[key] = std::move(value);
+    };
+    const Transform* lt = like ? like->transform() : nullptr;
+    put("position", Floats(&t.localPosition().x, 3), lt ? Floats(&lt->localPosition().x, 3) : Json());
+    put("rotation", Euler(t.localRotation()), lt ? Euler(lt->localRotation()) : Json());
+    put("scale", Floats(&t.localScale().x, 3), lt ? Floats(&lt->localScale().x, 3) : Json());
+    if (!tj.empty()) j["transform"] = std::move(tj);
+  }
+
+  // Components and children in full; with `made`, only those that are not
+  // copies of the template (what an instance adds).
+  void Parts(const GameObject& go, const std::unordered_map<const engine::Object*, const engine::Object*>* made,
+             const std::string& pointer, Json& j) {
+    Json comps = Json::array();
+    for (Component* c : go.components()) {
+      if (c == go.transform() || (made && made->count(c))) continue;
+      Json cj;
+      cj["type"] = c->type().name;
+      if (auto* b = dynamic_cast<const Behaviour*>(c); b && !b->enabled()) cj["enabled"] = false;
+      cj["fields"] = Fields(c->type(), Addr(c), pointer + "/components/" + std::to_string(comps.size()) + "/fields");
+      comps.push_back(std::move(cj));
+    }
+    if (!comps.empty()) j["components"] = std::move(comps);
+    Json kids = Json::array();
+    for (Transform* c : go.transform()->children()) {
+      if (made && made->count(c->gameObject())) continue;
+      kids.push_back(Object(*c->gameObject(), pointer + "/children/" + std::to_string(kids.size())));
+    }
+    if (!kids.empty()) j["children"] = std::move(kids);
+  }
+
+  static void* Addr(const engine::Object* o) { return static_cast<void*>(const_cast<engine::Object*>(o)); }
+
+  // --- instances ------------------------------------------------------------------
+
+  // {"instance", "name", what differs of the root, "overrides", additions}:
+  // the copy is compared with its template field by field, references inside
+  // either tree standing for the template's object they are (a copy of).
+  Json Instance(const GameObject& go, const InstanceRecord& rec, const std::string& pointer) {
+    std::unordered_map<const engine::Object*, const engine::Object*> copyOf, sourceOf;
+    for (auto& [from, to] : rec.copies)
+      if (from.object() && to.object()) {
+        copyOf[from.object()] = to.object();
+        sourceOf[to.object()] = from.object();
+      }
+    const GameObject* tmpl = nullptr;
+    if (auto it = sourceOf.find(&go); it != sourceOf.end()) tmpl = dynamic_cast<const GameObject*>(it->second);
+    if (!tmpl) {  // the template went away: nothing to compare with
+      Writer full(*this);
+      full.expand_ = true;
+      return full.Object(go, pointer);
+    }
+    std::unordered_map<const engine::Object*, uint64_t> inTemplate, inCopy;
+    for (auto& [from, to] : sourceOf) {
+      inTemplate[to] = to->serial();
+      inCopy[from] = to->serial();
+    }
+    Writer before(db_, file_, nullptr), after(db_, file_, nullptr);
+    before.inside_ = &inTemplate;
+    after.inside_ = &inCopy;
+
+    Json j;
+    j["instance"] = rec.templateName;
+    j["name"] = go.name();
+    State(go, tmpl, j);
+    Json overrides = Json::array();
+    const std::string opointer = pointer + "/overrides/";
+    auto entry = [&](const std::string& path) {
+      Json e = Json::object();
+      if (!path.empty()) e["path"] = path;
+      return e;
+    };
+    std::function<void(const GameObject&, const std::string&)> walk = [&](const GameObject& src,
+                                                                          const std::string& path) {
+      auto it = copyOf.find(&src);
+      const auto* copy = it == copyOf.end() ? nullptr : dynamic_cast<const GameObject*>(it->second);
+      if (!copy || !copy->transform()->IsChildOf(go.transform())) {
+        Json e = entry(path);
+        e["remove"] = true;
+        overrides.push_back(std::move(e));
+        return;
+      }
+      if (&src != tmpl) {
+        Json e = entry(path);
+        State(*copy, &src, e);
+        Parts(*copy, &sourceOf, opointer + std::to_string(overrides.size()), e);
+        if (e.size() > (path.empty() ? 0u : 1u)) overrides.push_back(std::move(e));
+      }
+      auto srcComps = src.components();
+      for (size_t ci = 0; ci < srcComps.size(); ++ci) {
+        const Component* sc = srcComps[ci];
+        if (sc == src.transform()) continue;
+        Json e = entry(path);
+        e["component"] = sc->type().name;
+        size_t index = 0;
+        for (size_t k = 0; k < ci; ++k)
+          if (srcComps[k]->type().IsA(sc->type())) ++index;
+        if (index > 0) e["index"] = index;
+        auto cc = copyOf.find(sc);
+        if (cc == copyOf.end()) {
+          e["remove"] = true;
+          overrides.push_back(std::move(e));
+          continue;
+        }
+        const auto* comp = static_cast<const Component*>(cc->second);
+        auto* sb = dynamic_cast<const Behaviour*>(sc);
+        auto* cb = dynamic_cast<const Behaviour*>(comp);
+        if (sb && cb && sb->enabled() != cb->enabled()) e["enabled"] = cb->enabled();
+        Json fields = Json::object();
+        const std::string fpointer = opointer + std::to_string(overrides.size()) + "/fields/";
+        for (const FieldInfo* f : sc->type().AllFields()) {
+          Json was = before.Value(*f->type, f->address(Addr(sc)), "");
+          Json now = after.Value(*f->type, f->address(Addr(comp)), "");
+          if (was != now) fields[f->name] = Value(*f->type, f->address(Addr(comp)), fpointer + f->name);
+        }
+        if (!fields.empty()) e["fields"] = std::move(fields);
+        if (e.contains("fields") || e.contains("enabled")) overrides.push_back(std::move(e));
+      }
+      for (Transform* c : src.transform()->children())
+        walk(*c->gameObject(), (path.empty() ? "" : path + "/") + c->gameObject()->name());
+    };
+    walk(*tmpl, "");
+    if (!overrides.empty()) j["overrides"] = std::move(overrides);
+    Parts(go, &sourceOf, pointer, j);
+    return j;
   }
 
   Json Value(const FieldType& t, void* p, const std::string& pointer) {
@@ -155,6 +273,11 @@ class Writer {
 
   Json Reference(engine::Object* o, const std::string& pointer) {
     if (!o) return nullptr;
+    if (inside_) {  // comparing an instance with its template
+      if (auto it = inside_->find(o); it != inside_->end()) return {{"inside", it->second}};
+      auto key = db_ ? db_->KeyOf(o) : std::nullopt;
+      if (!key) return {{"object", o->serial()}};
+    }
     const GameObject* go = dynamic_cast<const GameObject*>(o);
     const Component* comp = dynamic_cast<const Component*>(o);
     if (comp) go = comp->gameObject();
@@ -198,6 +321,8 @@ class Writer {
   std::string file_;
   ContentFaults* faults_;
   std::unordered_map<const GameObject*, std::string> paths_;
+  /// While comparing: the objects of the compared tree, by what they stand for.
+  const std::unordered_map<const engine::Object*, uint64_t>* inside_ = nullptr;
 };
 
 }  // namespace
@@ -205,6 +330,7 @@ class Writer {
 std::string ContentWriter::WriteScene(const std::string& name, const std::vector<GameObject*>& roots,
                                       ContentFaults* faults) const {
   Writer w(db_, name, faults);
+  w.expand_ = expand_;
   for (GameObject* r : roots) w.Index(*r, r->name());
   Json doc;
   doc["scene"] = name;
@@ -217,6 +343,7 @@ std::string ContentWriter::WriteScene(const std::string& name, const std::vector
 std::string ContentWriter::WriteTemplate(const std::string& name, const GameObject& root,
                                          ContentFaults* faults) const {
   Writer w(db_, name, faults);
+  w.expand_ = expand_;
   w.Index(root, root.name());
   Json doc;
   doc["template"] = name;

@@ -4,6 +4,8 @@
 // registered field is written. References are written in the form content
 // names them: objects of the written trees by path, template roots by
 // template name, shared assets by path or name (through the AssetDatabase).
+// An object the reader made from a template is written as an instance of it
+// with only what differs from the template (overrides, additions, removals).
 #include <string>
 #include <vector>
 
@@ -19,6 +21,11 @@ class ContentWriter {
  public:
   /// `db` names shared assets and templates; without one they cannot be written.
   explicit ContentWriter(const AssetDatabase* db) : db_(db) {}
+  /// Writes instances out in full, as plain objects.
+  ContentWriter& ExpandInstances(bool on = true) {
+    expand_ = on;
+    return *this;
+  }
 
   /// A reference the format cannot express (an object outside the written
   /// trees, an asset made in code) is written as null and reported.
@@ -30,6 +37,7 @@ class ContentWriter {
 
  private:
   const AssetDatabase* db_;
+  bool expand_ = false;
 };
 
 }  // namespace engine

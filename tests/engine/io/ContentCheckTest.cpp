@@ -49,6 +49,30 @@ TEST(ContentCheck, ReportsEveryFaultOfEveryFileOnce) {
   EXPECT_EQ(result.files, 8u);
 }
 
+TEST(ContentCheck, ReportsTheFaultsOfTemplateInstances) {
+  testsupport::TempDir dir;
+  dir.Write("scenes/placed.json", R"({"objects": [
+      {"instance": "Crate", "overrides": [{"path": "Lid", "component": "IoProbe", "fields": {"i": 1}},
+                                          {"component": "IoPlain", "fields": {"value": 2}},
+                                          {"component": "IoProbe", "fields": {"f": true, "speed": 1}}]},
+      {"instance": "Missing"}, {"instance": "Loop"}]})");
+  dir.Write("templates/Crate.json", R"({"objects": [{"name": "Crate", "components": [{"type": "IoProbe"}]}]})");
+  dir.Write("templates/Loop.json", R"({"objects": [{"name": "Loop", "children": [{"instance": "Loop"}]}]})");
+  auto result = ContentCheck::Run(dir.str());
+  const std::string s = dir.str() + "/scenes/placed.json: /objects/";
+  EXPECT_EQ(Texts(result.faults),
+            (std::vector<std::string>{
+                s + "0/overrides/0/path: no child 'Lid' in template 'Crate'",
+                s + "0/overrides/1/component: the root of template 'Crate' has no component IoPlain",
+                s + "1/instance: no template 'Missing'",
+                dir.str() + "/templates/Loop.json: /objects/0/children/0/instance: instance cycle: template "
+                            "Loop -> template Loop",
+                s + "2/instance: template 'Loop' could not be loaded",
+                s + "0/overrides/2/fields/f: expected a number",
+                s + "0/overrides/2/fields/speed: unknown field 'speed' of IoProbe"}));
+  EXPECT_EQ(result.files, 3u);
+}
+
 TEST(ContentCheck, AMissingFolderIsAFault) {
   auto result = ContentCheck::Run("/nonexistent/content");
   EXPECT_EQ(Texts(result.faults), std::vector<std::string>{"/nonexistent/content: /: no such folder"});

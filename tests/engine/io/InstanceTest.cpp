@@ -2,6 +2,9 @@
 // the faults of a broken instance.
 #include "IoFixture.h"
 #include "TreeCompare.h"
+#include "engine/io/ContentWriter.h"
+
+#include <nlohmann/json.hpp>
 
 namespace iotest {
 namespace {
@@ -277,6 +280,68 @@ TEST_F(InstanceTest, EachFaultOfAnInstanceIsNamedAtItsPointerAndNothingLoads) {
     EXPECT_EQ(faultTexts, c.faults);
     EXPECT_EQ(world.AllGameObjects(true).size(), before);  // nothing of the file stays
   }
+}
+
+TEST_F(InstanceTest, ReadThenWriteKeepsInstancesAndOnlyTheirOverrides) {
+  const std::string scene = R"({"scene": "round", "objects": [
+    {"name": "Other", "components": [{"type": "IoProbe", "fields": {
+        "probe": {"path": "Rig 1/Arm/Hand", "component": "IoProbe"}}}]},
+    {"instance": "Rig", "name": "Rig 1", "transform": {"position": [5, 0, 2]},
+     "components": [{"type": "IoTarget", "fields": {"label": "added"}}],
+     "overrides": [
+       {"path": "Lamp", "component": "IoProbe", "index": 1, "fields": {"s": "kept"}},
+       {"component": "IoProbe", "fields": {"i": 5, "obj": {"path": "Other"}}},
+       {"path": "Arm", "active": false},
+       {"path": "Arm/Hand", "component": "IoTarget", "enabled": false},
+       {"path": "Lamp", "component": "IoProbe", "remove": true}]},
+    {"instance": "Bolt"}]})";
+  ASSERT_TRUE(Scene(scene)) << ::testing::PrintToString(faultTexts);
+  ContentFaults writeFaults;
+  const std::string written = ContentWriter(&db).WriteScene("round", world.RootGameObjects(), &writeFaults);
+  EXPECT_TRUE(writeFaults.empty());
+
+  auto doc = nlohmann::json::parse(written);
+  EXPECT_EQ(doc["objects"][1], nlohmann::json::parse(R"(
+    {"instance": "Rig", "name": "Rig 1", "transform": {"position": [5, 0, 2]},
+     "overrides": [
+       {"component": "IoProbe", "fields": {"i": 5, "obj": {"path": "Other"}}},
+       {"path": "Arm", "active": false},
+       {"path": "Arm/Hand", "component": "IoTarget", "enabled": false},
+       {"path": "Lamp", "component": "IoProbe", "remove": true},
+       {"path": "Lamp", "component": "IoProbe", "index": 1, "fields": {"s": "kept"}}],
+     "components": [{"type": "IoTarget", "fields": {"label": "added"}}]})"));
+  EXPECT_EQ(doc["objects"][2], nlohmann::json::parse(R"({"instance": "Bolt", "name": "Bolt"})"));
+
+  // Read back, the same objects; written again, the same text.
+  World again;
+  again.System<AssetDatabase>().SetRoot(dir.str());
+  ContentFaults readFaults;
+  ASSERT_TRUE(ContentReader(again, readFaults).ReadScene("round.json", written)) << written;
+  EXPECT_THAT(TreeCompare::Differences(*world.Find("Rig 1"), *again.Find("Rig 1")), ::testing::IsEmpty());
+  EXPECT_EQ(again.Find("Other")->GetComponent<IoProbe>()->probe.get(),
+            again.Find("Rig 1")->transform()->Find("Arm/Hand")->gameObject()->GetComponent<IoProbe>());
+  EXPECT_EQ(ContentWriter(&again.System<AssetDatabase>()).WriteScene("round", again.RootGameObjects()), written);
+
+  // Written out in full, the file reads back to the same objects too.
+  const std::string full = ContentWriter(&db).ExpandInstances().WriteScene("round", world.RootGameObjects());
+  EXPECT_EQ(full.find("\"instance\""), std::string::npos);
+  World expanded;
+  expanded.System<AssetDatabase>().SetRoot(dir.str());
+  ASSERT_TRUE(ContentReader(expanded, readFaults).ReadScene("round.json", full));
+  EXPECT_THAT(TreeCompare::Differences(*world.Find("Rig 1"), *expanded.Find("Rig 1")), ::testing::IsEmpty());
+}
+
+TEST_F(InstanceTest, ATemplateWrittenBackKeepsItsNestedInstances) {
+  Put("templates/Gun.json", R"({"objects": [{"name": "Gun", "components": [{"type": "IoProbe"}]}]})");
+  Put("templates/Car.json", R"({"objects": [{"name": "Car", "children": [
+      {"instance": "Gun", "name": "left", "overrides": [{"component": "IoProbe", "fields": {"tr": {"path": "Car"}}}]},
+      {"instance": "Gun", "name": "right", "transform": {"position": [1, 0, 0]}}]}]})");
+  GameObject* car = db.LoadTemplate("Car");
+  ASSERT_NE(car, nullptr);
+  auto doc = nlohmann::json::parse(ContentWriter(&db).WriteTemplate("Car", *car));
+  EXPECT_EQ(doc["objects"][0]["children"], nlohmann::json::parse(R"([
+      {"instance": "Gun", "name": "left", "overrides": [{"component": "IoProbe", "fields": {"tr": {"path": "Car"}}}]},
+      {"instance": "Gun", "name": "right", "transform": {"position": [1, 0, 0]}}])"));
 }
 
 }  // namespace

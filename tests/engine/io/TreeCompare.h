@@ -2,7 +2,8 @@
 // Compares two object trees through the registry's field tables: names, tags,
 // layers, active flags, local poses, components in order and every field of
 // every component. A reference into one tree must point at the matching
-// object of the other; a reference out of the trees at the same object.
+// object of the other; a reference out of the trees at the same object, or,
+// for trees of two worlds, at one of the same type and name.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@ class TreeCompare {
   /// Every difference as "path: what"; empty when the trees match.
   static std::vector<std::string> Differences(const GameObject& a, const GameObject& b) {
     TreeCompare c;
+    c.twoWorlds_ = a.world() != b.world();
     c.Pair(a, b);
     c.Objects(a, b, a.name());
     return c.out_;
@@ -89,6 +91,7 @@ class TreeCompare {
   bool SameRef(const Object* a, const Object* b) const {
     if (!a || !b) return a == b;
     if (const Object* mapped = Counterpart(a)) return mapped == b;
+    if (twoWorlds_) return &a->type() == &b->type() && a->name() == b->name() && !InB(b);
     return a == b && !InB(b);
   }
 
@@ -144,6 +147,7 @@ class TreeCompare {
 
   std::vector<std::pair<const Object*, const Object*>> pairs_;
   std::vector<std::string> out_;
+  bool twoWorlds_ = false;
 };
 
 }  // namespace iotest
