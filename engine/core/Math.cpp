@@ -207,7 +207,7 @@ float PerlinNoise(float x, float y) {
   int aa = P(P(xi) + yi), ab = P(P(xi) + yi + 1), ba = P(P(xi + 1) + yi), bb = P(P(xi + 1) + yi + 1);
   float x1 = Math::LerpUnclamped(Grad(aa, xf, yf), Grad(ba, xf - 1, yf), u);
   float x2 = Math::LerpUnclamped(Grad(ab, xf, yf - 1), Grad(bb, xf - 1, yf - 1), u);
-  float n = Math::LerpUnclamped(x1, x2, v);  // about [-1, 1]
-  return (n + 1.f) * 0.5f;
+  float n = Math::LerpUnclamped(x1, x2, v);  // [-1, 1] with these gradients
+  return Math::Clamp01((n + 1.f) * 0.5f);    // rounding must not leave the range
 }
 }  // namespace engine

@@ -79,7 +79,8 @@ bool IsFinite(const Vec3& v);
 bool IsFinite(const Quat& q);
 }  // namespace Math
 
-/// 2D Perlin noise in [0, 1] (roughly; values slightly outside may occur).
+/// 2D Perlin noise in [0, 1]: smooth, deterministic, 0.5 on the integer
+/// lattice, repeating every 256 units along each axis.
 float PerlinNoise(float x, float y);
 
 }  // namespace engine
