@@ -25,7 +25,8 @@ TEST(PerlinNoise, StaysWithinZeroAndOneAndUsesMostOfIt) {
 
 TEST(PerlinNoise, IsOneHalfOnTheIntegerLattice) {
   for (int x = -300; x <= 300; x += 7)
-    for (int y = -300; y <= 300; y += 11) EXPECT_FLOAT_EQ(PerlinNoise(float(x), float(y)), 0.5f) << x << "," << y;
+    for (int y = -300; y <= 300; y += 11)
+      EXPECT_FLOAT_EQ(PerlinNoise(float(x), float(y)), 0.5f) << x << "," << y;
 }
 
 TEST(PerlinNoise, IsSmoothAcrossCellBorders) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -13,7 +13,8 @@ namespace Vantor::Game {
 void FXWave::Start() {
   mMeshFilter = GetComponent<engine::MeshFilter>();
   if (border.x <= 0) {
-    engine::Log::Error(engine::Format("[{0}:FXWave] border.x must be above 0; the surface stays still", name()));
+    engine::Log::Error(
+        engine::Format("[{0}:FXWave] border.x must be above 0; the surface stays still", name()));
     mMeshFilter = nullptr;
     return;
   }
@@ -24,7 +25,8 @@ void FXWave::Start() {
 
 float FXWave::HeightAt(float x, float z, double t) const {
   float drift = static_cast<float>(t) * speed;
-  return scale * engine::PerlinNoise(drift + 0.1365143f + x * wawesScale.x, drift + 1.21688f + z * wawesScale.y);
+  return scale *
+         engine::PerlinNoise(drift + 0.1365143f + x * wawesScale.x, drift + 1.21688f + z * wawesScale.y);
 }
 
 void FXWave::Update() {

@@ -34,8 +34,8 @@ void FxExplosion::FixedUpdate() {
 
 void FxExplosion::Push() {
   engine::Vec3 centre = transform()->position();
-  for (engine::Collider* c : engine::Physics::OverlapSphere(*world(), centre, radius,
-                                                             _layerCollision | LayersManager::LAYER_MASK_DEFAULT))
+  for (engine::Collider* c : engine::Physics::OverlapSphere(
+           *world(), centre, radius, _layerCollision | LayersManager::LAYER_MASK_DEFAULT))
     if (engine::Rigidbody* body = c->attachedRigidbody()) {
       engine::Vec3 away = engine::Math::Normalized(c->transform()->position() - centre);
       body->AddForceAtPosition(away * physicForce, centre);

@@ -57,7 +57,8 @@ const auto kRangeXYZ = engine::Register<RangeDataXYZ>("RangeDataXYZ")
                            .Field("yMax", &RangeDataXYZ::yMax)
                            .Field("zMin", &RangeDataXYZ::zMin)
                            .Field("zMax", &RangeDataXYZ::zMax);
-const auto kRange = engine::Register<RangeData>("RangeData").Field("min", &RangeData::min).Field("max", &RangeData::max);
+const auto kRange =
+    engine::Register<RangeData>("RangeData").Field("min", &RangeData::min).Field("max", &RangeData::max);
 const auto kRangeAngle =
     engine::Register<RangeAngle>("RangeAngle").Field("min", &RangeAngle::min).Field("max", &RangeAngle::max);
 const auto kReg = engine::Register<FxPush, engine::Behaviour>("FxPush")

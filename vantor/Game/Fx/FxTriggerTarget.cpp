@@ -14,8 +14,8 @@ void FxTriggerTarget::SearchUnit() {
 }
 
 namespace {
-const auto kReg =
-    engine::Register<FxTriggerTarget, FxTriggerBase>("FxTriggerTarget").Field("target", &FxTriggerTarget::target);
+const auto kReg = engine::Register<FxTriggerTarget, FxTriggerBase>("FxTriggerTarget")
+                      .Field("target", &FxTriggerTarget::target);
 }
 
 }  // namespace Vantor::Game::Fx

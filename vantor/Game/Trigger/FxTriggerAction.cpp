@@ -32,15 +32,16 @@ engine::Co FxTriggerAction::SearchUnit() {
 engine::Vec3 FxTriggerAction::ProbeCentre(int i) const {
   engine::Vec3 s = sphereEndPosition - spherePosition;
   float step = counts > 0 ? engine::Math::Magnitude(s) / static_cast<float>(counts) : 0.f;
-  return transform()->position() + spherePosition + engine::Math::Normalized(s) * (step * static_cast<float>(i));
+  return transform()->position() + spherePosition +
+         engine::Math::Normalized(s) * (step * static_cast<float>(i));
 }
 
 bool FxTriggerAction::ProbeRow() {
   bool found = false;
   // Every probe runs, also after a find.
   for (int i = 0; i < counts; ++i)
-    for (engine::Collider* c :
-         engine::Physics::OverlapSphere(*world(), ProbeCentre(i), sphereRay, LayersManager::LAYER_MASK_PLAYER))
+    for (engine::Collider* c : engine::Physics::OverlapSphere(*world(), ProbeCentre(i), sphereRay,
+                                                              LayersManager::LAYER_MASK_PLAYER))
       if (BelongsToPlayer(*c)) found = true;
   return found;
 }

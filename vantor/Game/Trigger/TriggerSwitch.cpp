@@ -60,7 +60,8 @@ void TriggerSwitch::SetSwitch(bool value) {
   _switch = value;
   SpritesView(value);
   for (const ActionObject& entry : actives) {
-    bool on = (value && entry.action == ActionType::turnOn) || (!value && entry.action == ActionType::turnOff);
+    bool on =
+        (value && entry.action == ActionType::turnOn) || (!value && entry.action == ActionType::turnOff);
     Drive(entry, on);
   }
 }
@@ -73,7 +74,8 @@ void TriggerSwitch::SpritesView(bool value) {
 void TriggerSwitch::Drive(const ActionObject& entry, bool on) {
   engine::GameObject* target = entry.target.get();
   if (!target) {
-    engine::Log::Warning(engine::Format("[{0}:FxTriggerBase] an entry of actives has no target; skipped", name()));
+    engine::Log::Warning(
+        engine::Format("[{0}:FxTriggerBase] an entry of actives has no target; skipped", name()));
     return;
   }
   // Only a switch-on waits; switching off reverses everything at once.
@@ -106,12 +108,14 @@ void TriggerSwitch::Drive(const ActionObject& entry, bool on) {
   }
 }
 
-engine::Co TriggerSwitch::SwichDelayComponent(engine::Ref<engine::Behaviour> component, float time, bool action) {
+engine::Co TriggerSwitch::SwichDelayComponent(engine::Ref<engine::Behaviour> component, float time,
+                                              bool action) {
   co_await engine::Seconds(time);
   ApplyComponent(component.get(), action);
 }
 
-engine::Co TriggerSwitch::SwichDelaySceneObject(engine::Ref<engine::GameObject> target, float time, bool action) {
+engine::Co TriggerSwitch::SwichDelaySceneObject(engine::Ref<engine::GameObject> target, float time,
+                                                bool action) {
   co_await engine::Seconds(time);
   ApplySceneObject(target.get(), action);
 }
