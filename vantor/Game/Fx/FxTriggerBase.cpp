@@ -16,7 +16,8 @@ const auto kReg =
         .Field("_spriteOff", &FxTriggerBase::spriteOff)
         .Field("_switch", &FxTriggerBase::_switch)
         .Field("_isInside", &FxTriggerBase::isInside)
-        .Property("Switch", &FxTriggerBase::Switch);
+        .Property("Switch", &FxTriggerBase::Switch)
+        .Method("SearchUnit", &FxTriggerBase::SearchUnit);
 }  // namespace
 
 }  // namespace Vantor::Game::Fx

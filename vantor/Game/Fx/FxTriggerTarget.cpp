@@ -15,7 +15,8 @@ void FxTriggerTarget::SearchUnit() {
 
 namespace {
 const auto kReg = engine::Register<FxTriggerTarget, FxTriggerBase>("FxTriggerTarget")
-                      .Field("target", &FxTriggerTarget::target);
+                      .Field("target", &FxTriggerTarget::target)
+                      .Method("SearchUnit", &FxTriggerTarget::SearchUnit);
 }
 
 }  // namespace Vantor::Game::Fx

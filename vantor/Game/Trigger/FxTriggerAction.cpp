@@ -51,7 +51,8 @@ const auto kReg = engine::Register<FxTriggerAction, FxTriggerBase>("FxTriggerAct
                       .Field("spherePosition", &FxTriggerAction::spherePosition)
                       .Field("sphereEndPosition", &FxTriggerAction::sphereEndPosition)
                       .Field("counts", &FxTriggerAction::counts)
-                      .Field("sphereRay", &FxTriggerAction::sphereRay);
+                      .Field("sphereRay", &FxTriggerAction::sphereRay)
+                      .Method("ProbeRow", &FxTriggerAction::ProbeRow);
 }
 
 }  // namespace Vantor::Game::Trigger
