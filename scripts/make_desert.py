@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content_json import asset, call, comp, obj, path, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
+import effects_content  # noqa: E402
 from weapons_content import GUNS  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -232,6 +233,10 @@ def level(car_template, track):
                                                       zombies=horde)])
         for k, z in enumerate(range(100, ROAD_LENGTH, 90))]))
 
+    # Level effects: explosive barrels, debris sprays, drops, trigger gates,
+    # rotating signs and pools.
+    objects.append(obj("Effects", children=effects_content.road_effects(ROAD_HALF_WIDTH)))
+
     # The car, from its template (guns and blades included), with a ring of
     # zombies riding along.
     car = copy.deepcopy(car_template["objects"][0])
@@ -330,6 +335,7 @@ def level(car_template, track):
 def main():
     write_assets()
     write_templates()
+    effects_content.write_effects()
     with open(os.path.join(ROOT, "templates", "PlayerCar.json")) as f:
         car = json.load(f)
     with open(os.path.join(ROOT, "scenes", "test_track.json")) as f:
