@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content_json import CONTENT, asset, comp, obj, path, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 
-PLAYER, ENEMY, RAG, CRASH = 9, 8, 11, 13
+RAG, CRASH = 11, 13  # layers
 MATERIALS = {
     "barrel_red": [0.75, 0.12, 0.08, 1], "metal_grey": [0.45, 0.45, 0.48, 1], "gate_yellow": [0.95, 0.75, 0.1, 1],
     "lamp_green": [0.2, 0.9, 0.3, 1], "lamp_red": [0.9, 0.15, 0.1, 1], "water": [0.15, 0.4, 0.6, 0.85],
