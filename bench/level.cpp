@@ -5,6 +5,9 @@
 // that about N zombies are alive; the counter `live` is the mean number of
 // live zombies over the timed frames. BM_LevelBarePhysics/N: the same scene's physics step alone,
 // the baseline. The frame cost should grow linearly with N.
+// BM_LevelFrameWithoutEffects/N: the same frames with the level's effects
+// (barrels, switches, gates, signs, pools under "Effects") switched off, so
+// the ratio to BM_LevelFrame/N is what the effects add to a frame.
 // BM_HeadlessRun120: a whole fixed-seed autopilot run limited to 120 s; the
 // counter `x_real_time` says how many times faster than real time it plays.
 #include <benchmark/benchmark.h>
@@ -42,7 +45,7 @@ size_t Live(World& w) {
 
 // Loads the level, shares `zombies` among its deployers and plays until the
 // population has (nearly) grown to it.
-std::unique_ptr<World> Populated(int zombies) {
+std::unique_ptr<World> Populated(int zombies, bool effects = true) {
   Log::SetConsoleLevel(LogLevel::Error);
   PlayerPrefs::UseMemory();
   PlayerPrefs::DeleteAll();
@@ -52,6 +55,9 @@ std::unique_ptr<World> Populated(int zombies) {
   w->System<AssetDatabase>().SetRoot(ContentDir());
   w->System<SceneManager>();
   if (!w->LoadSceneNow("desert")) return nullptr;
+  if (!effects)
+    for (GameObject* g : w->AllGameObjects())
+      if (!g->transform()->parent() && g->name() == "Effects") g->SetActive(false);
   auto deployers = w->FindObjectsOfType<DeplayZombie>();
   if (deployers.empty()) return nullptr;
   int each = (zombies + static_cast<int>(deployers.size()) - 1) / static_cast<int>(deployers.size());
@@ -63,7 +69,7 @@ std::unique_ptr<World> Populated(int zombies) {
   return w;
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+void LevelFrames(benchmark::State& state, bool effects) {
   const int n = static_cast<int>(state.range(0));
   std::unique_ptr<World> w;
   int frames = kTimedFrames;
@@ -73,7 +79,7 @@ void BM_LevelFrame(benchmark::State& state) {
     if (frames == kTimedFrames) {
       state.PauseTiming();
       w.reset();
-      w = Populated(n);
+      w = Populated(n, effects);
       if (!w) {
         state.SkipWithError("content/scenes/desert.json did not load");
         return;
@@ -91,7 +97,12 @@ void BM_LevelFrame(benchmark::State& state) {
   double mean = samples ? live / samples : 0;
   state.counters["live"] = mean;
 }
+
+void BM_LevelFrame(benchmark::State& state) { LevelFrames(state, true); }
 BENCHMARK(BM_LevelFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+void BM_LevelFrameWithoutEffects(benchmark::State& state) { LevelFrames(state, false); }
+BENCHMARK(BM_LevelFrameWithoutEffects)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_LevelBarePhysics(benchmark::State& state) {
   std::unique_ptr<World> w = Populated(static_cast<int>(state.range(0)));

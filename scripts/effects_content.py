@@ -21,7 +21,7 @@ MATERIALS = {
     "lamp_green": [0.2, 0.9, 0.3, 1], "lamp_red": [0.9, 0.15, 0.1, 1], "water": [0.15, 0.4, 0.6, 0.85],
     "pit_dark": [0.12, 0.09, 0.07, 1], "sign_white": [0.92, 0.92, 0.9, 1], "debris_brown": [0.45, 0.32, 0.2, 1],
 }
-POOL_GRID = (12, 12)  # vertices per row, rows
+POOL_GRID = (10, 10)  # vertices per row, rows
 POOL_SIZE = 6.0  # metres along each side
 
 

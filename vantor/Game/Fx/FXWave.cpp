@@ -21,6 +21,7 @@ void FXWave::Start() {
   if (!mMeshFilter) return;
   mMesh = mMeshFilter->mesh();
   mBaseVercs = mMesh->vertices();
+  FindInnerVertices();
 }
 
 float FXWave::HeightAt(float x, float z, double t) const {
@@ -32,19 +33,26 @@ float FXWave::HeightAt(float x, float z, double t) const {
 void FXWave::Update() {
   if (!mMesh) return;
   const double t = time().time;
-  const float columns = border.x;
-  const int lastRow = static_cast<int>(border.y) - 1;
-  for (size_t i = 0; i < mBaseVercs.size(); ++i) {
-    int k = static_cast<int>(i) + 1;  // vertices count from 1
-    int r = static_cast<int>(std::floor(static_cast<float>(k - 1) / columns));
-    int c = k - static_cast<int>(std::floor(columns * static_cast<float>(r)));
-    if (r == 0 || r == lastRow || c == 1 || c == static_cast<int>(columns)) continue;
+  for (size_t i : inner_) {
     engine::Vec3& v = mBaseVercs[i];
     v.y = HeightAt(v.x, v.z, t);
   }
   mMesh->SetVertices(mBaseVercs);
   mMesh->RecalculateNormals();
   mMesh->RecalculateBounds();
+}
+
+void FXWave::FindInnerVertices() {
+  const float columns = border.x;
+  const int lastRow = static_cast<int>(border.y) - 1;
+  inner_.clear();
+  for (size_t i = 0; i < mBaseVercs.size(); ++i) {
+    int k = static_cast<int>(i) + 1;  // vertices count from 1
+    int r = static_cast<int>(std::floor(static_cast<float>(k - 1) / columns));
+    int c = k - static_cast<int>(std::floor(columns * static_cast<float>(r)));
+    if (r == 0 || r == lastRow || c == 1 || c == static_cast<int>(columns)) continue;
+    inner_.push_back(i);
+  }
 }
 
 namespace {

@@ -29,6 +29,12 @@ class FXWave : public engine::Behaviour {
   std::vector<engine::Vec3> mBaseVercs;
   engine::MeshFilter* mMeshFilter = nullptr;
   engine::Mesh* mMesh = nullptr;
+
+ private:
+  // The border rows and columns never move: which vertices do is worked out
+  // once, not every frame.
+  void FindInnerVertices();
+  std::vector<size_t> inner_;
 };
 
 }  // namespace Vantor::Game
