@@ -2,6 +2,12 @@
 // copying a 30-object template 1,000 times. Each has a baseline in the same
 // run: the same objects made in code, so the figures read as the cost of
 // the file format on top of object creation.
+//
+// The desert level: BM_DesertRead reads the level file as committed (its
+// car, props, gifts, deployers and effects placed as template instances),
+// BM_DesertReadFull the same scene written out in full, the baseline.
+// BM_DesertLoadNow is the whole scene load the game does (file read, check
+// before the old scene goes, build).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,8 +15,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
+#include "engine/core/Log.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/ContentReader.h"
+#include "engine/io/ContentWriter.h"
+#include "engine/io/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 using namespace engine;
 
@@ -171,5 +181,67 @@ void BM_Build30ObjectsInCode_1000Times(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Build30ObjectsInCode_1000Times)->Unit(benchmark::kMillisecond);
+
+// --- the desert level -------------------------------------------------------------
+
+std::string ContentDir() { return std::string(VANTOR_SOURCE_DIR) + "/content"; }
+
+std::unique_ptr<World> DesertWorld() {
+  Log::SetConsoleLevel(LogLevel::Error);
+  PlayerPrefs::UseMemory();
+  auto w = std::make_unique<World>();
+  w->System<AssetDatabase>().SetRoot(ContentDir());
+  w->System<SceneManager>();
+  return w;
+}
+
+std::string DesertText() {
+  std::string text, error;
+  ContentReader::ReadFile(ContentDir() + "/scenes/desert.json", text, error);
+  return text;
+}
+
+// Reads `text` into the world again and again; templates stay loaded.
+void ReadRepeatedly(benchmark::State& state, World& w, const std::string& text) {
+  for (auto _ : state) {
+    ContentFaults faults;
+    if (!ContentReader(w, faults).ReadScene("desert.json", text)) state.SkipWithError("the scene did not load");
+    state.PauseTiming();
+    w.ReplaceSceneWithEmpty("empty");
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void BM_DesertRead(benchmark::State& state) {
+  auto w = DesertWorld();
+  ReadRepeatedly(state, *w, DesertText());
+}
+BENCHMARK(BM_DesertRead)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same objects from a file without instances.
+void BM_DesertReadFull(benchmark::State& state) {
+  auto w = DesertWorld();
+  if (!w->LoadSceneNow("desert")) {
+    state.SkipWithError("the scene did not load");
+    return;
+  }
+  const std::string full = ContentWriter(&w->System<AssetDatabase>()).ExpandInstances().WriteScene(
+      "desert", w->RootGameObjects());
+  w->ReplaceSceneWithEmpty("empty");
+  ReadRepeatedly(state, *w, full);
+}
+BENCHMARK(BM_DesertReadFull)->Unit(benchmark::kMillisecond);
+
+void BM_DesertLoadNow(benchmark::State& state) {
+  auto w = DesertWorld();
+  for (auto _ : state) {
+    if (!w->LoadSceneNow("desert")) state.SkipWithError("the scene did not load");
+    state.PauseTiming();
+    w->ReplaceSceneWithEmpty("empty");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DesertLoadNow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1005,22 +1005,49 @@ class FileReader {
 ContentReader::ContentReader(World& world, ContentFaults& faults)
     : world_(world), db_(world.System<AssetDatabase>()), faults_(faults) {}
 
-bool ContentReader::ReadScene(const std::string& file, std::string_view text, const std::string& name) {
-  FileReader r(world_, db_, faults_, file, Build::Scene);
-  Json doc;
-  if (!r.Parse(text, doc) || !r.ReadObjects(doc, "scene", name)) return false;
+struct ParsedScene::Doc {
+  Json json;
+};
+ParsedScene::ParsedScene() = default;
+ParsedScene::~ParsedScene() = default;
+ParsedScene::ParsedScene(ParsedScene&&) noexcept = default;
+ParsedScene& ParsedScene::operator=(ParsedScene&&) noexcept = default;
+
+namespace {
+bool BuildScene(World& world, AssetDatabase& db, ContentFaults& faults, const std::string& file,
+                const Json& doc, const std::string& name) {
+  FileReader r(world, db, faults, file, Build::Scene);
+  if (!r.ReadObjects(doc, "scene", name)) return false;
   std::vector<Ref<GameObject>> roots(r.roots().begin(), r.roots().end());
   // Waking one root may destroy another: hold them by Ref.
   for (auto& g : roots)
-    if (g) world_.FinishConstruction(g.get());
+    if (g) world.FinishConstruction(g.get());
   return true;
 }
+}  // namespace
 
-bool ContentReader::CheckScene(const std::string& file, std::string_view text, const std::string& name) {
-  FileReader r(world_, db_, faults_, file, Build::Check);
+bool ContentReader::ReadScene(const std::string& file, std::string_view text, const std::string& name) {
   Json doc;
-  if (!r.Parse(text, doc) || !r.ReadObjects(doc, "scene", name)) return false;
+  if (!FileReader(world_, db_, faults_, file, Build::Scene).Parse(text, doc)) return false;
+  return BuildScene(world_, db_, faults_, file, doc, name);
+}
+
+bool ContentReader::ReadScene(const ParsedScene& parsed) {
+  if (!parsed.doc_) return false;
+  return BuildScene(world_, db_, faults_, parsed.file_, parsed.doc_->json, parsed.name_);
+}
+
+bool ContentReader::CheckScene(const std::string& file, std::string_view text, const std::string& name,
+                               ParsedScene* keep) {
+  FileReader r(world_, db_, faults_, file, Build::Check);
+  auto doc = std::make_unique<ParsedScene::Doc>();
+  if (!r.Parse(text, doc->json) || !r.ReadObjects(doc->json, "scene", name)) return false;
   r.DestroyAll();
+  if (keep) {
+    keep->file_ = file;
+    keep->name_ = name;
+    keep->doc_ = std::move(doc);
+  }
   return true;
 }
 

@@ -16,6 +16,24 @@ namespace engine {
 
 class AssetDatabase;
 
+/// A scene file's parsed document, kept from the check when a load is asked
+/// for to the build when it takes effect, so the file is read and parsed once.
+class ParsedScene {
+ public:
+  ParsedScene();
+  ~ParsedScene();
+  ParsedScene(ParsedScene&&) noexcept;
+  ParsedScene& operator=(ParsedScene&&) noexcept;
+  const std::string& file() const { return file_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  friend class ContentReader;
+  struct Doc;
+  std::string file_, name_;
+  std::unique_ptr<Doc> doc_;
+};
+
 class ContentReader {
  public:
   /// Faults of the file and of files it pulls in go into `faults`. Templates
@@ -26,8 +44,12 @@ class ContentReader {
   /// OnEnable) once the whole file has been read. `name`, when given, must
   /// match the file's "scene" entry if it has one.
   bool ReadScene(const std::string& file, std::string_view text, const std::string& name = "");
-  /// Reads a scene file as ReadScene does but keeps nothing and wakes nothing.
-  bool CheckScene(const std::string& file, std::string_view text, const std::string& name = "");
+  /// Builds a scene from a document CheckScene kept, as ReadScene would from its text.
+  bool ReadScene(const ParsedScene& parsed);
+  /// Reads a scene file as ReadScene does but keeps nothing and wakes nothing;
+  /// `keep`, when given, receives the parsed document of a file without faults.
+  bool CheckScene(const std::string& file, std::string_view text, const std::string& name = "",
+                  ParsedScene* keep = nullptr);
   /// Builds a template file's one object tree into the template store.
   GameObject* ReadTemplate(const std::string& file, std::string_view text, const std::string& name = "");
   /// Makes the data asset a file describes (not yet owned by the database).

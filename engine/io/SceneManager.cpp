@@ -41,28 +41,38 @@ std::vector<std::string> SceneManager::SceneNames() const {
   return out;
 }
 
-// Reading the file once before the old scene goes keeps a broken file from
-// replacing a working scene with nothing.
-bool SceneManager::Check(const std::string& name) const {
+// The file is checked when the load is asked for, so that a broken file
+// never replaces a working scene with nothing; the build reads the same
+// parsed document when the load takes effect.
+bool SceneManager::Check(const std::string& name) {
   std::string file = FileOf(name), text, error;
   ContentFaults faults;
+  ParsedScene parsed;
   bool ok = ContentReader::ReadFile(file, text, error);
   if (!ok)
     faults.push_back({file, "", error});
   else
-    ok = ContentReader(world(), faults).CheckScene(file, text, name);
+    ok = ContentReader(world(), faults).CheckScene(file, text, name, &parsed);
   for (auto& f : faults) Log::Error(f.Text());
+  if (ok) checked_[name] = std::move(parsed);
   return ok;
 }
 
-bool SceneManager::Build(World& w, const std::string& name) const {
-  std::string file = FileOf(name), text, error;
+bool SceneManager::Build(World& w, const std::string& name) {
   ContentFaults faults;
-  bool ok = ContentReader::ReadFile(file, text, error);
-  if (!ok)
-    faults.push_back({file, "", error});
-  else
-    ok = ContentReader(w, faults).ReadScene(file, text, name);
+  bool ok;
+  if (auto it = checked_.find(name); it != checked_.end()) {
+    ParsedScene parsed = std::move(it->second);
+    checked_.erase(it);
+    ok = ContentReader(w, faults).ReadScene(parsed);
+  } else {  // a second load of the scene asked before the first took effect
+    std::string file = FileOf(name), text, error;
+    ok = ContentReader::ReadFile(file, text, error);
+    if (!ok)
+      faults.push_back({file, "", error});
+    else
+      ok = ContentReader(w, faults).ReadScene(file, text, name);
+  }
   for (auto& f : faults) Log::Error(f.Text());
   return ok;
 }

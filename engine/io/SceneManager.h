@@ -4,11 +4,13 @@
 // world.System<SceneManager>()) makes World::LoadScene and friends read
 // scene files. A scene file with faults is refused when the load is asked
 // for (no operation; the current scene stays), with every fault logged.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/io/ContentReader.h"
 
 namespace engine {
 
@@ -37,8 +39,11 @@ class SceneManager : public WorldSystem {
 
  private:
   std::string FileOf(const std::string& name) const;
-  bool Check(const std::string& name) const;
-  bool Build(World& w, const std::string& name) const;
+  bool Check(const std::string& name);
+  bool Build(World& w, const std::string& name);
+
+  /// Scenes checked for a load that has not taken effect yet, by name.
+  std::map<std::string, ParsedScene> checked_;
 };
 
 }  // namespace engine

@@ -102,6 +102,24 @@ TEST_F(SceneManagerTest, UnknownOrBrokenScenesGiveNoOperationAndKeepTheScene) {
                 "Scene 'misnamed' couldn't be loaded: there is no scene of that name"}));
 }
 
+// The file is read and parsed once, when the load is asked for: what takes
+// effect is the scene as it was checked, even if the file changes meanwhile.
+TEST_F(SceneManagerTest, ALoadBuildsTheSceneAsCheckedWhenItWasAsked) {
+  LogCapture log;
+  auto op = scenes.LoadSceneAsync("level_1");
+  ASSERT_NE(op, nullptr);
+  Put("scenes/level_1.json", R"({"objects": [{"name": "Car", "components": [{"type": "Nope"}]}]})");
+  while (!op->isDone) world.Frame(0.02f);
+  EXPECT_EQ(scenes.activeSceneName(), "level_1");
+  ASSERT_NE(world.FindWithTag("Player"), nullptr);
+  EXPECT_EQ(world.FindWithTag("Player")->GetComponent<IoProbe>()->i, 2);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+
+  // The next load reads the file again and refuses it as it is now.
+  EXPECT_FALSE(scenes.LoadScene("level_1"));
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+}
+
 TEST_F(SceneManagerTest, ListsTheScenesByName) {
   Put("scenes/levels/level_2.json", R"({"objects": []})");
   Put("scenes/notes.txt", "not a scene");
