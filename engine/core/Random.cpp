@@ -30,6 +30,11 @@ void SetSeed(uint32_t seed) {
 }
 uint32_t Seed() { return G().seed; }
 
+uint64_t StateDigest() {
+  const uint32_t* s = G().s;
+  return ((uint64_t{s[0]} << 32) | s[1]) ^ (((uint64_t{s[2]} << 32) | s[3]) * 0x9E3779B97F4A7C15ull);
+}
+
 uint32_t NextU32() {
   uint32_t* s = G().s;
   uint32_t result = Rotl(s[1] * 5, 7) * 9;

@@ -8,6 +8,9 @@ namespace engine::Random {
 
 void SetSeed(uint32_t seed);
 uint32_t Seed();
+/// The generator's whole state as one number: equal digests, equal futures
+/// (a replay checks that it draws as the recording did).
+uint64_t StateDigest();
 /// Next raw 32-bit value.
 uint32_t NextU32();
 /// Uniform in [0, 1], both ends included.

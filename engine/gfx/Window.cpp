@@ -293,10 +293,12 @@ int Window::Run(World& world) {
     // A stall (window dragged, debugger) must not turn into one huge step.
     dt = std::clamp(dt, 0.001f, 0.1f);
     fps = fps == 0 ? 1.0f / dt : fps * 0.95f + 0.05f / dt;
+    if (m.options.frameTime) dt = m.options.frameTime(dt);
 
     if (screen.width() != m.width || screen.height() != m.height) screen.SetSize(m.width, m.height);
     world.Frame(dt);  // input's BeginFrame pumps the window's events
     ++frames;
+    if (m.options.afterFrame && !m.options.afterFrame()) m.quit = true;
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -24,6 +24,11 @@ struct WindowOptions {
   std::function<std::string()> overlay;
   /// The colour a collider on that layer is drawn in (the game knows its layers).
   std::function<Color(int layer)> layerColor;
+  /// The time each frame steps, given the measured one (a replay steps its
+  /// recorded times); unset: the measured time.
+  std::function<float(float measured)> frameTime;
+  /// Called after every world frame, before drawing; false closes the window.
+  std::function<bool()> afterFrame;
 };
 
 class Window {

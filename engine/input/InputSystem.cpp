@@ -71,30 +71,30 @@ float InputSystem::GetAxis(std::string_view name) const {
 
 void InputSystem::InjectKey(KeyCode key, bool down) {
   if (!ValidKey(key)) return;
-  queue_.push_back({EventKind::Key, static_cast<int>(key), down, {}, 0, {}});
+  queue_.push_back({Event::Kind::Key, static_cast<int>(key), down, {}, 0, {}});
 }
 void InputSystem::InjectMouseButton(int button, bool down) {
   if (!ValidButton(button)) return;
-  queue_.push_back({EventKind::Mouse, button, down, {}, 0, {}});
+  queue_.push_back({Event::Kind::Mouse, button, down, {}, 0, {}});
 }
 void InputSystem::InjectMousePosition(const Vec2& p) {
-  queue_.push_back({EventKind::MouseMove, 0, false, p, 0, {}});
+  queue_.push_back({Event::Kind::MouseMove, 0, false, p, 0, {}});
 }
 void InputSystem::InjectTouchBegin(int id, const Vec2& p) {
-  queue_.push_back({EventKind::TouchBegin, id, true, p, 0, {}});
+  queue_.push_back({Event::Kind::TouchBegin, id, true, p, 0, {}});
 }
 void InputSystem::InjectTouchMove(int id, const Vec2& p) {
-  queue_.push_back({EventKind::TouchMove, id, true, p, 0, {}});
+  queue_.push_back({Event::Kind::TouchMove, id, true, p, 0, {}});
 }
-void InputSystem::InjectTouchEnd(int id) { queue_.push_back({EventKind::TouchEnd, id, false, {}, 0, {}}); }
+void InputSystem::InjectTouchEnd(int id) { queue_.push_back({Event::Kind::TouchEnd, id, false, {}, 0, {}}); }
 void InputSystem::InjectTouchCancel(int id) {
-  queue_.push_back({EventKind::TouchCancel, id, false, {}, 0, {}});
+  queue_.push_back({Event::Kind::TouchCancel, id, false, {}, 0, {}});
 }
 void InputSystem::InjectAxis(const std::string& name, float value) {
   if (!Math::IsFinite(value)) value = 0;  // a broken stick reading must not poison the axes
-  queue_.push_back({EventKind::Axis, 0, false, {}, value, name});
+  queue_.push_back({Event::Kind::Axis, 0, false, {}, value, name});
 }
-void InputSystem::InjectReleaseAll() { queue_.push_back({EventKind::ReleaseAll, 0, false, {}, 0, {}}); }
+void InputSystem::InjectReleaseAll() { queue_.push_back({Event::Kind::ReleaseAll, 0, false, {}, 0, {}}); }
 
 // --- the frame ----------------------------------------------------------------
 
@@ -120,7 +120,8 @@ void InputSystem::BeginFrame() {
   if (device_) device_->Poll(*this);
   auto events = std::move(queue_);
   queue_.clear();
-  for (const Pending& e : events) Apply(e);
+  if (tap_) tap_(events);
+  for (const Event& e : events) Apply(e);
 
   touches_.clear();
   for (Finger& f : fingers_) {
@@ -146,9 +147,9 @@ void InputSystem::EndFinger(Finger& f, bool cancel) {
   }
 }
 
-void InputSystem::Apply(const Pending& e) {
+void InputSystem::Apply(const Event& e) {
   switch (e.kind) {
-    case EventKind::Key: {
+    case Event::Kind::Key: {
       size_t k = static_cast<size_t>(e.code);
       if (e.down && !held_[k]) {
         held_[k] = true;
@@ -159,7 +160,7 @@ void InputSystem::Apply(const Pending& e) {
       }
       break;
     }
-    case EventKind::Mouse: {
+    case Event::Kind::Mouse: {
       size_t b = static_cast<size_t>(e.code);
       if (e.down && !mouseHeld_[b]) {
         mouseHeld_[b] = true;
@@ -170,10 +171,10 @@ void InputSystem::Apply(const Pending& e) {
       }
       break;
     }
-    case EventKind::MouseMove:
+    case Event::Kind::MouseMove:
       mousePosition_ = e.position;
       break;
-    case EventKind::TouchBegin: {
+    case Event::Kind::TouchBegin: {
       if (Finger* f = FindFinger(e.code)) {
         // A second "begin" for a finger that is already down is a move.
         f->touch.position = e.position;
@@ -188,21 +189,21 @@ void InputSystem::Apply(const Pending& e) {
       fingers_.push_back(f);
       break;
     }
-    case EventKind::TouchMove:
+    case Event::Kind::TouchMove:
       if (Finger* f = FindFinger(e.code)) {
         if (f->endPending || f->cancelPending) break;
         if (f->touch.position != e.position) f->moved = true;
         f->touch.position = e.position;
       }
       break;
-    case EventKind::TouchEnd:
-    case EventKind::TouchCancel:
-      if (Finger* f = FindFinger(e.code)) EndFinger(*f, e.kind == EventKind::TouchCancel);
+    case Event::Kind::TouchEnd:
+    case Event::Kind::TouchCancel:
+      if (Finger* f = FindFinger(e.code)) EndFinger(*f, e.kind == Event::Kind::TouchCancel);
       break;
-    case EventKind::Axis:
+    case Event::Kind::Axis:
       axes_[e.axis] = e.value;
       break;
-    case EventKind::ReleaseAll:
+    case Event::Kind::ReleaseAll:
       up_ |= held_;
       held_.reset();
       for (size_t b = 0; b < mouseHeld_.size(); ++b)

@@ -6,6 +6,7 @@
 // exactly one frame and a press and release between two frames are both seen.
 #include <array>
 #include <bitset>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,29 +73,28 @@ class InputSystem : public WorldSystem {
   /// Releases every key, button and finger at the next frame (focus lost).
   void InjectReleaseAll();
 
-  /// The window front end's device; polled at every BeginFrame.
-  void SetDevice(std::unique_ptr<InputDevice> device) { device_ = std::move(device); }
-
- private:
-  enum class EventKind {
-    Key,
-    Mouse,
-    MouseMove,
-    TouchBegin,
-    TouchMove,
-    TouchEnd,
-    TouchCancel,
-    Axis,
-    ReleaseAll
-  };
-  struct Pending {
-    EventKind kind;
-    int code = 0;  // key, mouse button or finger id
+  /// One injected change, as it is applied at the start of a frame.
+  struct Event {
+    enum class Kind { Key, Mouse, MouseMove, TouchBegin, TouchMove, TouchEnd, TouchCancel, Axis, ReleaseAll };
+    Kind kind;
+    int code = 0;  ///< key, mouse button or finger id
     bool down = false;
     Vec2 position{0};
     float value = 0;
     std::string axis;
+    bool operator==(const Event&) const = default;
   };
+  /// Sees, and may replace, each frame's events just before they apply: a
+  /// recording keeps them, a replay puts the recorded ones in their place.
+  using EventTap = std::function<void(std::vector<Event>& events)>;
+  void SetEventTap(EventTap tap) { tap_ = std::move(tap); }
+  /// Queues one event as the Inject calls do.
+  void Inject(Event e) { queue_.push_back(std::move(e)); }
+
+  /// The window front end's device; polled at every BeginFrame.
+  void SetDevice(std::unique_ptr<InputDevice> device) { device_ = std::move(device); }
+
+ private:
   struct Finger {
     Touch touch;
     Vec2 framePosition{0};  // position at the start of this frame
@@ -102,11 +102,11 @@ class InputSystem : public WorldSystem {
     bool endPending = false;  // lifted in the frame it began: Ended shows next frame
     bool cancelPending = false;
   };
-  void Apply(const Pending& e);
+  void Apply(const Event& e);
   Finger* FindFinger(int fingerId);
   void EndFinger(Finger& f, bool cancel);
 
-  std::vector<Pending> queue_;
+  std::vector<Event> queue_;
   std::bitset<kKeyCount> held_, down_, up_;
   std::array<bool, kMouseButtons> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   Vec2 mousePosition_{0};
@@ -114,6 +114,7 @@ class InputSystem : public WorldSystem {
   std::vector<Touch> touches_;
   std::map<std::string, float, std::less<>> axes_;
   std::unique_ptr<InputDevice> device_;
+  EventTap tap_;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 namespace Vantor::Game::DevAids {
 
+class ReplayRecorder;
+
 struct RunOptions {
   std::string level = "desert";
   uint32_t seed = 1;
@@ -14,6 +16,8 @@ struct RunOptions {
   /// A player with no gun yet is given the turret first (bought in the store),
   /// so that a run on a fresh store still shoots.
   bool giveTurret = true;
+  /// When set, the run is taken down as a replay.
+  ReplayRecorder* record = nullptr;
 };
 
 /// What a headless run did, as a level designer reads it.
