@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/Args.h"
 #include "app/Commands.h"
+#include "app/Replays.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/DevAids/HeadlessRun.h"
@@ -22,6 +24,7 @@ struct RunArgs {
   RunOptions run;
   bool json = false;
   bool verbose = false;
+  std::string record;  ///< replay file to write (empty: none)
 };
 
 void AddRunFlags(CLI::App& cmd, RunArgs& a) {
@@ -37,12 +40,19 @@ void AddRunFlags(CLI::App& cmd, RunArgs& a) {
 int Run(const RunArgs& a) {
   if (!app::LevelExists(a.run.contentDir, a.run.level))
     return app::UsageError("run", "--level: no level named '" + a.run.level + "' in " + a.run.contentDir);
+  if (!a.record.empty())
+    if (std::string why = app::CannotRecordAt(a.record); !why.empty())
+      return app::UsageError("run", "--record: " + why);
   // The game logs a line per frame while steering; a summary wants quiet.
   if (!a.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   app::OpenPlayerStore("run");
-  RunSummary s = HeadlessRun(a.run);
+  std::optional<Vantor::Game::DevAids::ReplayRecorder> recorder;
+  RunOptions o = a.run;
+  if (!a.record.empty()) o.record = &recorder.emplace(app::MakeRecorder(o.contentDir));
+  RunSummary s = HeadlessRun(o);
   engine::PlayerPrefs::Save();
   std::fputs((a.json ? s.ToJson() + "\n" : s.ToText()).c_str(), stdout);
+  if (recorder && !app::SaveReplay("run", a.record, recorder->replay())) return 1;
   return s.ending == "no level" ? 1 : 0;
 }
 
@@ -125,6 +135,7 @@ const bool kRun =
                        AddRunFlags(cmd, *a);
                        cmd.add_flag("--json", a->json, "print the summary as JSON");
                        cmd.add_flag("--verbose", a->verbose, "show the game's log");
+                       cmd.add_option("--record", a->record, "write the run's replay to this file");
                        return [a] { return Run(*a); };
                      }});
 const bool kSim = app::AddCommand(

@@ -76,7 +76,7 @@ bool RunWatch::AfterFrame(const engine::World& world) {
   }
   Car::Car* car = Car::Car::instance();
   if (!car) {
-    base_.ending = "no car";
+    if (base_.ending.empty()) base_.ending = "no car";
     return true;
   }
   if (diedAt_ < 0 && car->IsDie()) {
@@ -88,10 +88,10 @@ bool RunWatch::AfterFrame(const engine::World& world) {
   return diedAt_ >= 0 && world.time().time >= diedAt_ + 1.5;
 }
 
-RunSummary RunWatch::Summary(engine::World& world) const {
+RunSummary RunWatch::Summary(engine::World& world, const std::string& openEnding) const {
   RunSummary s = base_;
   if (s.ending.empty()) {
-    s.ending = "time limit";
+    s.ending = openEnding;
     s.drivingTime = world.time().time;
   }
   s.frames = frames_;

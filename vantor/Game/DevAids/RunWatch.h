@@ -29,8 +29,8 @@ class RunWatch {
   /// After every frame. True once the run is over: the car is gone, or its
   /// run ended and the game-over messages went out.
   bool AfterFrame(const engine::World& world);
-  /// What the run did so far; a run still going ends by "time limit".
-  RunSummary Summary(engine::World& world) const;
+  /// What the run did so far; a run still going ends by `openEnding`.
+  RunSummary Summary(engine::World& world, const std::string& openEnding = "time limit") const;
   int frames() const { return frames_; }
 
  private:
