@@ -2,8 +2,10 @@
 #include "app/PlayWindowed.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/Commands.h"
@@ -14,9 +16,9 @@
 #include "engine/io/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/DevAids/Replay.h"
+#include "vantor/Game/DevAids/RunWatch.h"
 #include "vantor/Game/LayersManager.h"
-#include "vantor/Game/Preferences/PrefDatasSGuns.h"
-#include "vantor/Game/Utils.h"
 #if VANTOR_HAS_GFX
 #include "engine/gfx/DesktopBrowser.h"
 #include "engine/gfx/Window.h"
@@ -82,19 +84,18 @@ std::string NoWindowReason() {
 
 bool PlayWindowed(const WindowedPlay& p) {
 #if VANTOR_HAS_GFX
-  Vantor::Game::Utils::SeedForRun(p.seed);
+  using Vantor::Game::DevAids::RunWatch;
   // The game's chatter stays in the log; the terminal shows what went wrong.
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   OpenPlayerStore("play");
-  {
-    // As in the headless runs: a fresh store still gets a gun to change to.
-    Vantor::Game::Preferences::PrefDatasSGuns guns;
-    if (!guns.IsBuyTurret() && !guns.IsBuyMinigun()) guns.Buy(Vantor::Game::Preferences::GunsType::turret);
-  }
+  // As in the headless runs: reproducible from the seed, and a fresh store
+  // still gets a gun to change to.
+  Vantor::Game::DevAids::PrepareRun(p.seed, true);
   engine::World world;
   world.System<engine::AssetDatabase>().SetRoot(p.contentDir);
   engine::Window::OpenSound(world);
   engine::UseDesktopBrowser(world);
+  if (p.record) p.record->Start(world, p.level, p.seed);
   if (!world.System<engine::SceneManager>().LoadSceneNow(p.level)) {
     engine::Log::Error(engine::Format("play: the level {0} could not be loaded", p.level));
     return false;
@@ -111,7 +112,37 @@ bool PlayWindowed(const WindowedPlay& p) {
     return engine::Format("speed {0} km/h{1}", static_cast<int>(car->CurrentSpeed()),
                           car->IsDie() ? "  (run over)" : "");
   };
+  // Each run in the window prints the summary a headless run prints, when
+  // it is over; the one still going when the window closes prints too.
+  std::optional<RunWatch> watch;
+  const Vantor::Game::Car::Car* watched = nullptr;
+  o.frameTime = [&](float dt) {
+    if (p.record) p.record->BeforeFrame(dt);
+    return dt;
+  };
+  o.afterFrame = [&] {
+    if (p.record) p.record->AfterFrame(world);
+    const auto* car = Vantor::Game::Car::Car::instance();
+    if (car && car != watched) {
+      watched = car;
+      watch.emplace(world.activeSceneName(), p.seed);
+    }
+    if (watch && watch->AfterFrame(world)) {
+      std::fputs(watch->Summary(world).ToText().c_str(), stdout);
+      std::fflush(stdout);
+      watch.reset();
+    }
+    return true;
+  };
   bool ok = engine::RunWindowed(world, o);
+  if (ok && watch)
+    std::fputs(watch
+                   ->Summary(world, p.maxSeconds > 0 && world.time().time >= p.maxSeconds ? "time limit"
+                                                                                          : "window closed")
+                   .ToText()
+                   .c_str(),
+               stdout);
+  if (p.record) p.record->Finish(world);
   engine::PlayerPrefs::Save();
   return ok;
 #else

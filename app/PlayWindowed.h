@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Vantor::Game::DevAids {
+class ReplayRecorder;
+}
+
 namespace app {
 
 struct WindowedPlay {
@@ -9,6 +13,8 @@ struct WindowedPlay {
   std::string contentDir;
   uint32_t seed = 1;
   float maxSeconds = 0;  ///< 0: until the window closes
+  /// When set, the game is taken down as a replay.
+  Vantor::Game::DevAids::ReplayRecorder* record = nullptr;
 };
 
 /// The level to open: the one asked for when its scene exists; without an

@@ -2,10 +2,12 @@
 // the level headless; without any level a small built-in scene runs.
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/Args.h"
 #include "app/Commands.h"
 #include "app/PlayWindowed.h"
+#include "app/Replays.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -59,6 +61,7 @@ struct PlayArgs {
   bool levelGiven = false;
   bool demo = false;
   bool headless = false;
+  std::string record;  ///< replay file to write (empty: none)
 };
 
 // The built-in scene: walkers that turn at random, for a machine without
@@ -94,18 +97,27 @@ int PlayDemo(const PlayArgs& a) {
 }
 
 int Play(const PlayArgs& a) {
+  if (a.demo && !a.record.empty())
+    return app::UsageError("play", "--record: the built-in demo is not recorded");
   if (a.demo) return PlayDemo(a);
   if (a.levelGiven && !app::LevelExists(a.content, a.level))
     return app::UsageError("play", "--level: no level named '" + a.level + "' in " + a.content);
+  if (!a.record.empty())
+    if (std::string why = app::CannotRecordAt(a.record); !why.empty())
+      return app::UsageError("play", "--record: " + why);
   const std::string level = app::FindLevel(a.content, a.level, a.levelGiven);
   if (level.empty()) {
+    if (!a.record.empty()) return app::UsageError("play", "--record: no level to record in " + a.content);
     std::printf("no level in %s/scenes: playing the built-in demo\n", a.content.c_str());
     return PlayDemo(a);
   }
   std::string why = a.headless ? std::string("--headless") : app::NoWindowReason();
   if (why.empty()) {
+    std::optional<Vantor::Game::DevAids::ReplayRecorder> recorder;
     app::WindowedPlay w{level, a.content, a.seed, a.maxSecondsGiven ? a.maxSeconds : 0.f};
-    if (app::PlayWindowed(w)) return 0;
+    if (!a.record.empty()) w.record = &recorder.emplace(app::MakeRecorder(a.content));
+    if (app::PlayWindowed(w))
+      return recorder && !app::SaveReplay("play", a.record, recorder->replay()) ? 1 : 0;
     why = "the window could not open";
   }
   // Play the level headless, as the balancing runs do, and print what happened.
@@ -114,12 +126,14 @@ int Play(const PlayArgs& a) {
   o.contentDir = a.content;
   o.seed = a.seed;
   if (a.maxSecondsGiven) o.maxSeconds = a.maxSeconds;
+  std::optional<Vantor::Game::DevAids::ReplayRecorder> recorder;
+  if (!a.record.empty()) o.record = &recorder.emplace(app::MakeRecorder(a.content));
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   app::OpenPlayerStore("play");
   auto summary = Vantor::Game::DevAids::HeadlessRun(o);
   engine::PlayerPrefs::Save();
   std::printf("headless run (%s)\n%s", why.c_str(), summary.ToText().c_str());
-  return 0;
+  return recorder && !app::SaveReplay("play", a.record, recorder->replay()) ? 1 : 0;
 }
 
 const bool kCmd = app::AddCommand(
@@ -136,6 +150,7 @@ const bool kCmd = app::AddCommand(
        cmd.add_option("--content", a->content, "the content folder")->capture_default_str();
        cmd.add_flag("--demo", a->demo, "play the built-in demo scene instead of a level");
        cmd.add_flag("--headless", a->headless, "no window: the autopilot plays the level");
+       cmd.add_option("--record", a->record, "write the game's replay to this file");
        return [a, level, secs] {
          a->levelGiven = level->count() > 0;
          a->maxSecondsGiven = secs->count() > 0;

@@ -2,6 +2,7 @@
 // and prints its summary; --verify compares the state hashes on the way.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -48,6 +49,8 @@ void PlayInWindow(engine::World& world, ReplayPlayer& player, RunWatch& watch, c
   engine::Window::OpenSound(world);
   engine::WindowOptions o;
   o.title = title;
+  if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
+  if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
   // Recorded frame times, whatever the display takes: the replay stays the run.
   o.frameTime = [&](float) { return player.Next().value_or(0.02f); };
   o.afterFrame = [&] {
