@@ -5,6 +5,7 @@ has the same shape. See docs/architecture.md ("Scene data") for the format.
 """
 import json
 import os
+import struct
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -72,3 +73,17 @@ def write(rel, data):
     with open(p, "w") as f:
         json.dump(data, f, indent=2)
         f.write("\n")
+
+
+def write_wav(rel, seconds, sample, rate=22050):
+    """Writes content/<rel> as 16-bit mono PCM; sample(i, rate) gives the
+    value of sample i (truncated to an integer)."""
+    n = int(seconds * rate)
+    data = b"".join(struct.pack("<h", int(sample(i, rate))) for i in range(n))
+    head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
+    head += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
+    head += b"data" + struct.pack("<I", len(data))
+    p = os.path.join(CONTENT, rel)
+    os.makedirs(os.path.dirname(p), exist_ok=True)
+    with open(p, "wb") as f:
+        f.write(head + data)

@@ -8,11 +8,10 @@ instances.
 import math
 import os
 import random
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from content_json import CONTENT, asset, comp, obj, path, write  # noqa: E402
+from content_json import asset, comp, obj, path, write, write_wav  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 
 RAG, CRASH = 11, 13  # layers
@@ -52,17 +51,8 @@ def pool_mesh():
 
 
 def wav(rel, seconds, sample):
-    """16-bit mono PCM from sample(t) in [-1, 1]."""
-    rate = 22050
-    n = int(seconds * rate)
-    data = b"".join(struct.pack("<h", int(12000 * max(-1.0, min(1.0, sample(i / rate))))) for i in range(n))
-    head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
-    head += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
-    head += b"data" + struct.pack("<I", len(data))
-    p = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(p), exist_ok=True)
-    with open(p, "wb") as f:
-        f.write(head + data)
+    """A sound from sample(t) in [-1, 1], t in seconds."""
+    write_wav(rel, seconds, lambda i, rate: 12000 * max(-1.0, min(1.0, sample(i / rate))))
 
 
 def write_sounds():

@@ -8,13 +8,12 @@ two agree). Run from the repository root after changing the car.
 import json
 import math
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import music_content  # noqa: E402  the synthesized music loop
 import weapons_content  # noqa: E402  the guns and knives mounted on the car
-from content_json import asset, comp, obj, path, write  # noqa: E402
+from content_json import asset, comp, obj, path, write, write_wav  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -221,17 +220,8 @@ def test_track():
 
 
 def wav(rel, seconds, freq):
-    # 16-bit mono PCM, a quiet tone: enough for the sound model and the device.
-    rate = 22050
-    n = int(seconds * rate)
-    data = b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * freq * i / rate))) for i in range(n))
-    head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
-    head += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
-    head += b"data" + struct.pack("<I", len(data))
-    p = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(p), exist_ok=True)
-    with open(p, "wb") as f:
-        f.write(head + data)
+    # A quiet tone: enough for the sound model and the device.
+    write_wav(rel, seconds, lambda i, rate: 3000 * math.sin(2 * math.pi * freq * i / rate))
 
 
 def main():

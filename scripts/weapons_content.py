@@ -8,11 +8,10 @@ gen-car-content.py afterwards to rebuild the car with them.
 import json
 import math
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from content_json import asset, comp, obj, path, template, write  # noqa: E402
+from content_json import asset, comp, obj, path, template, write, write_wav  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -166,16 +165,8 @@ MESSAGES = ["gun_ammo_count", "gun_overheat_set_value", "gun_overheat_reset", "g
 
 
 def wav(rel, seconds, freq, decay):
-    rate = 22050
-    n = int(seconds * rate)
-    data = b"".join(struct.pack("<h", int(3000 * math.exp(-decay * i / rate) *
-                                          math.sin(2 * math.pi * freq * i / rate))) for i in range(n))
-    head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
-    head += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
-    head += b"data" + struct.pack("<I", len(data))
-    p = os.path.join(ROOT, rel)
-    with open(p, "wb") as f:
-        f.write(head + data)
+    write_wav(rel, seconds,
+              lambda i, rate: 3000 * math.exp(-decay * i / rate) * math.sin(2 * math.pi * freq * i / rate))
 
 
 def main():

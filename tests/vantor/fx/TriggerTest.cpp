@@ -54,6 +54,17 @@ struct TriggerScene : ::testing::Test {
     w.FinishConstruction(root);
     return root;
   }
+  // A switcher over a 3-unit row that hides `target` while the car (placed
+  // on the row first) is found; returns once the first probe found it, so
+  // that the probes tick every 0.1 s from then on.
+  FxTriggerAction* CarSwitcher(GameObject* target) {
+    auto* s =
+        MakeSwitch<FxTriggerAction>({{ComponentType::SceneObject, ActionType::turnOff, target, 0}}, true);
+    s->sphereEndPosition = Vec3(0, 0, 3);
+    s->sphereRay = 1;
+    TimeWhen([&] { return s->Switch(); });
+    return s;
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) w.Frame(0.02f);
   }
@@ -214,11 +225,7 @@ TEST_F(TriggerScene, ProbesIgnoreUntaggedBodiesOnThePlayerLayer) {
 TEST_F(TriggerScene, SwitcherRidesOutAShortAbsence) {
   GameObject* target = Thing("target");
   GameObject* car = Car(Vec3(0, 0, 1));
-  auto* s = MakeSwitch<FxTriggerAction>({{ComponentType::SceneObject, ActionType::turnOff, target, 0}}, true);
-  s->sphereEndPosition = Vec3(0, 0, 3);
-  s->sphereRay = 1;
-  // The first probe finds the car: from then on the probes tick every 0.1 s.
-  TimeWhen([&] { return s->Switch(); });
+  auto* s = CarSwitcher(target);
   Frames(25);  // the probe 0.5 s after the first has just run
   car->transform()->SetPosition(Vec3(50, 0, 0));
   Frames(7);  // 0.15 s away: one probe misses
@@ -231,10 +238,7 @@ TEST_F(TriggerScene, SwitcherRidesOutAShortAbsence) {
 TEST_F(TriggerScene, SwitcherTurnsOffAtTheFirstWatchTickPastTheGraceTime) {
   GameObject* target = Thing("target");
   GameObject* car = Car(Vec3(0, 0, 1));
-  auto* s = MakeSwitch<FxTriggerAction>({{ComponentType::SceneObject, ActionType::turnOff, target, 0}}, true);
-  s->sphereEndPosition = Vec3(0, 0, 3);
-  s->sphereRay = 1;
-  TimeWhen([&] { return s->Switch(); });
+  auto* s = CarSwitcher(target);
   Frames(12);
   car->transform()->SetPosition(Vec3(50, 0, 0));
   double missed = TimeWhen([&] { return !s->isInside; });
