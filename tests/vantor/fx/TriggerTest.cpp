@@ -6,8 +6,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/TempFile.h"
 #include "vantor/Game/Fx/FxTriggerTarget.h"
 #include "vantor/Game/Fx/Rotate.h"
 #include "vantor/Game/LayersManager.h"
@@ -260,4 +263,46 @@ TEST_F(TriggerScene, NonSwitcherStaysOnForGood) {
   Frames(100);
   EXPECT_TRUE(s->Switch());
   EXPECT_FALSE(s->isInside);
+}
+
+// Each base reads its looks and flags under its own names from scene data;
+// the entries' enums go by their value names.
+TEST(TriggerSceneData, TheFxVariantTakesItsOwnFieldNames) {
+  testsupport::TempDir dir;
+  dir.Write("scenes/level.json", R"({"scene": "level", "objects": [
+    {"name": "Door", "active": false},
+    {"name": "Watched"},
+    {"name": "Switch", "components": [{"type": "FxTriggerTarget", "fields": {
+        "isSwitcher": true, "switchTime": 0.5, "_spriteOn": {"path": "Switch/lit"}, "_isInside": false,
+        "actives": [{"component": "SceneObject", "action": "turnOn", "target": {"path": "Door"},
+                     "turnAfterTime": 0}],
+        "target": {"path": "Watched"}}}],
+     "children": [{"name": "lit"}]}]})");
+  World w;
+  w.System<AssetDatabase>().SetRoot(dir.str());
+  ASSERT_TRUE(w.System<SceneManager>().LoadSceneNow("level"));
+  auto* s = w.FindObjectOfType<FxTriggerTarget>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isSwitcher);
+  EXPECT_FLOAT_EQ(s->switchTime, 0.5f);
+  ASSERT_EQ(s->actives.size(), 1u);
+  EXPECT_EQ(s->actives[0].component, ComponentType::SceneObject);
+  ASSERT_TRUE(s->spriteOn);
+  EXPECT_EQ(s->spriteOn->name(), "lit");
+  w.Frame(0.02f);
+  s->target->SetActive(false);
+  w.Frame(0.02f);
+  EXPECT_TRUE(s->actives[0].target->activeSelf());
+}
+
+TEST(TriggerSceneData, TheOtherVariantsNamesAreRefused) {
+  LogCapture log;
+  testsupport::TempDir dir;
+  dir.Write("scenes/level.json", R"({"scene": "level", "objects": [
+    {"name": "Switch", "components": [{"type": "FxTriggerTarget", "fields": {"spriteOn": null}}]}]})");
+  World w;
+  w.System<AssetDatabase>().SetRoot(dir.str());
+  EXPECT_FALSE(w.System<SceneManager>().LoadSceneNow("level"));
+  EXPECT_EQ(w.FindObjectOfType<FxTriggerTarget>(), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, "spriteOn"), 1u);
 }
