@@ -16,6 +16,8 @@ from content_json import asset, call, comp, obj, path, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 import effects_content  # noqa: E402
 from weapons_content import GUNS  # noqa: E402
+from ui_content import (GOLD, WHITE, button, canvas, group, image, label, opening_fade,  # noqa: E402
+                        panel_animator, screen_fade, state, state_alpha, when)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 ROAD_LENGTH = 900
@@ -326,10 +328,66 @@ def level(car_template, track):
                                  answer("hand_brake_done", "onMsgEvent", path("HUD/Hand Brake", "UIHandBreakFill"), "OnDone")],
             children=[obj("gauge", active=False, children=[bar("fill", [1, 0], [-20, 30], (0.3, 0.8, 1, 1), 1.0)])]),
     ]
+    # The game-over screen and the pause button answer the car's messages
+    # themselves; the log lines that stood in for them go.
+    hud["children"] = [c for c in hud["children"] if c["name"] not in ("Game Over", "Pause Hide")]
+    hud["children"] += [
+        obj("Game Over", comps=[answer("car_game_over_show", "onMsgEvent", path("Game Over", "UIGameOver"), "OnShow")]),
+        obj("Pause Hide", comps=[answer("car_button_pause_hide", "onMsgEvent", path("Pause Button/Button", "UIButtonPause"),
+                                        "OnHideButton")])]
     objects.append(hud)
     # Interstitial adverts on retries; survives scene loads.
     objects.append(obj("Adverts", comps=[comp("AdvertAdmob", displayAdmobRange=4)]))
+    objects += run_screens()
     return {"scene": "desert", "objects": objects}
+
+
+MENU_SCENE = "menu"
+
+
+def run_screens():
+    """The pause button and menu, the game-over screen, the screen fade that
+    covers every way out, and the level's opening fade."""
+    pause_button = canvas("Pause Button", 15, [button(
+        "Button", "Pause Button/Button", "II  PAUSE", (0.5, 1), (0, -16), (200, 52), pivot=(0.5, 1), font=24,
+        on_click=call(path("Pause", "UIPause"), "OnShow"), extra=[
+            comp("Animator", parameters=[{"name": "hide"}],
+                 states=[state("Shown", 1, True), state("Hiding", 0.3), state("Hidden", 1, True)],
+                 transitions=[when("Shown", "Hiding", "hide"), when("Hiding", "Hidden", exit_time=True)],
+                 defaultState="Shown"),
+            state_alpha("Pause Button/Button", [("Hiding", 0), ("Hidden", 0)]),
+            comp("UIButtonPause")])])
+    pause = canvas("Pause", 40, [obj("Panel", active=False, comps=[rect_stretch(), group(0.0)], children=[
+        image("Dim", stretch=True, colour=[0.03, 0.04, 0.08, 0.75]),
+        label("Title", (0.5, 0.5), (0, 140), "PAUSED", 64, GOLD, align="MiddleCenter", box=(600, 80)),
+        button("Resume", "Pause/Panel/Resume", "RESUME", (0.5, 0.5), (0, 20)),
+        button("Menu", "Pause/Panel/Menu", "MAIN MENU", (0.5, 0.5), (0, -60))])], comps=[
+        panel_animator(),
+        comp("UIStateAlpha", _anim=path("Pause", "Animator"), _group=path("Pause/Panel", "CanvasGroup"),
+             states=[{"state": "Showing", "alpha": 1}, {"state": "On", "alpha": 1},
+                     {"state": "Hiding", "alpha": 0}, {"state": "Idle", "alpha": 0}]),
+        comp("UIPause", panel=path("Pause/Panel"), _retry=path("Pause/Panel/Resume", "Button"),
+             _menu=path("Pause/Panel/Menu", "Button"), _loader=tmpl("Loader"), _loaderPostion=[0, 0, 0],
+             _loaderSceneName=MENU_SCENE, _anim=path("Pause", "Animator"), _fadeOut=path("Fade", "UIFade")),
+        comp("UIBackKey", _buttons=[path("Pause/Panel/Resume", "Button"), path("Pause Button/Button", "Button"),
+                                    path("Game Over/Menu", "Button")])])
+    game_over = canvas("Game Over", 50, [
+        image("Dim", stretch=True, colour=[0.08, 0.02, 0.02, 0.7]),
+        label("Title", (0.5, 0.5), (0, 170), "GAME OVER", 72, [1, 0.35, 0.3, 1], align="MiddleCenter",
+              box=(700, 90)),
+        label("Best Caption", (0.5, 0.5), (0, 95), "BEST RUN", 24, WHITE, align="MiddleCenter", box=(400, 30)),
+        label("Best", (0.5, 0.5), (0, 55), "0", 44, GOLD, align="MiddleCenter", box=(400, 50)),
+        button("Retry", "Game Over/Retry", "RETRY", (0.5, 0.5), (0, -30)),
+        button("Menu", "Game Over/Menu", "MAIN MENU", (0.5, 0.5), (0, -110))], comps=[
+        comp("UIGameOver", _retry=path("Game Over/Retry", "Button"), _menu=path("Game Over/Menu", "Button"),
+             _bestCount=path("Game Over/Best", "Text"), _loader=tmpl("Loader"), _loaderPostion=[0, 0, 0],
+             _loaderSceneName=MENU_SCENE, _fadeOut=path("Fade", "UIFade"), _gameStats=asset("prefs/game_stats"))])
+    game_over["active"] = False
+    return [pause_button, pause, game_over, screen_fade(), opening_fade()]
+
+
+def rect_stretch():
+    return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
 
 
 def main():
