@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
@@ -18,6 +19,7 @@
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/DevAids/Replay.h"
 #include "vantor/Game/DevAids/RunWatch.h"
+#include "vantor/Game/DevAids/PlayScript.h"
 #include "vantor/Game/LayersManager.h"
 #if VANTOR_HAS_GFX
 #include "engine/gfx/DesktopBrowser.h"
@@ -60,7 +62,7 @@ std::string FindLevel(const std::string& contentDir, const std::string& level, b
   auto has = [&](const std::string& name) { return fs::is_regular_file(scenes / (name + ".json"), ec); };
   if (has(level)) return level;
   if (explicitChoice) return {};
-  for (const char* name : {"desert", "test_track"})
+  for (const char* name : {"menu", "desert", "test_track"})
     if (has(name)) return name;
   std::vector<std::string> found;
   for (fs::directory_iterator it(scenes, ec), end; !ec && it != end; it.increment(ec))
@@ -82,11 +84,19 @@ std::string NoWindowReason() {
 #endif
 }
 
-bool PlayWindowed(const WindowedPlay& p) {
+WindowedResult PlayWindowed(const WindowedPlay& p) {
 #if VANTOR_HAS_GFX
   using Vantor::Game::DevAids::RunWatch;
   // The game's chatter stays in the log; the terminal shows what went wrong.
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+  Vantor::Game::DevAids::PlayScript script;
+  if (!p.scriptFile.empty()) {
+    std::string error;
+    if (!Vantor::Game::DevAids::PlayScript::Load(p.scriptFile, script, error)) {
+      engine::Log::Error(error);
+      return WindowedResult::Failed;
+    }
+  }
   OpenPlayerStore("play");
   // As in the headless runs: reproducible from the seed, and a fresh store
   // still gets a gun to change to.
@@ -96,19 +106,25 @@ bool PlayWindowed(const WindowedPlay& p) {
   engine::Window::OpenSound(world);
   engine::UseDesktopBrowser(world);
   if (p.record) p.record->Start(world, p.level, p.seed);
+  auto* runner = p.scriptFile.empty() ? nullptr : &world.System<Vantor::Game::DevAids::PlayScriptRunner>();
+  if (runner) runner->Play(script, p.scriptFile);
   if (!world.System<engine::SceneManager>().LoadSceneNow(p.level)) {
-    engine::Log::Error(engine::Format("play: the level {0} could not be loaded", p.level));
-    return false;
+    engine::Log::Error(engine::Format("play: the scene {0} could not be loaded", p.level));
+    return WindowedResult::Failed;
   }
   engine::WindowOptions o;
-  o.title = "Vantor - " + p.level;
+  o.title = "Vantor";
   o.maxSeconds = p.maxSeconds;
+  // Escape is the game's back and pause key; the menu's exit button or the
+  // window's close button end the game.
+  o.escapeQuits = false;
+  if (runner) o.screenshotNow = [runner] { return runner->TakeShotRequest(); };
   if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
   if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
   o.layerColor = LayerColor;
   o.overlay = [] {
     auto* car = Vantor::Game::Car::Car::instance();
-    if (!car) return std::string("no car");
+    if (!car) return std::string();
     return engine::Format("speed {0} km/h{1}", static_cast<int>(car->CurrentSpeed()),
                           car->IsDie() ? "  (run over)" : "");
   };
@@ -132,10 +148,11 @@ bool PlayWindowed(const WindowedPlay& p) {
       std::fflush(stdout);
       watch.reset();
     }
-    return true;
+    // The menu's exit button, or the end of a script, closes the window.
+    return !engine::Application::QuitRequested(world) && !(runner && runner->done());
   };
-  bool ok = engine::RunWindowed(world, o);
-  if (ok && watch)
+  bool opened = engine::RunWindowed(world, o);
+  if (opened && watch)
     std::fputs(watch
                    ->Summary(world, p.maxSeconds > 0 && world.time().time >= p.maxSeconds ? "time limit"
                                                                                           : "window closed")
@@ -144,10 +161,11 @@ bool PlayWindowed(const WindowedPlay& p) {
                stdout);
   if (p.record) p.record->Finish(world);
   engine::PlayerPrefs::Save();
-  return ok;
+  if (!opened) return WindowedResult::NoWindow;
+  return runner && runner->failed() ? WindowedResult::Failed : WindowedResult::Played;
 #else
   (void)p;
-  return false;
+  return WindowedResult::NoWindow;
 #endif
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/Args.h"
 #include "app/Commands.h"
@@ -14,7 +15,11 @@
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/FakeAdvertClient.h"
+#include "engine/services/PlatformServices.h"
 #include "vantor/Game/DevAids/HeadlessRun.h"
+#include "vantor/Game/DevAids/PlayScript.h"
+#include "vantor/Game/DevAids/ScriptedPlay.h"
 #include "vantor/State/States.h"
 
 namespace {
@@ -54,6 +59,7 @@ const auto kReg = engine::Register<DemoWalker, engine::Behaviour>("DemoWalker");
 
 struct PlayArgs {
   std::string level = "desert";
+  std::string script;
   std::string content = app::DefaultContentDir();
   uint32_t seed = 1;
   float maxSeconds = 0;  ///< given or not: see maxSecondsGiven
@@ -96,6 +102,41 @@ int PlayDemo(const PlayArgs& a) {
   return 0;
 }
 
+// `--headless --script FILE`: the whole loop from the menu, driven by the
+// script; prints the scenes visited and what the store holds afterwards.
+int PlayScripted(const PlayArgs& a, const std::string& firstScene) {
+  Vantor::Game::DevAids::PlayScript script;
+  std::string error;
+  if (!Vantor::Game::DevAids::PlayScript::Load(a.script, script, error))
+    return app::UsageError("play", "--script: " + error);
+  Vantor::Game::DevAids::ScriptedPlayOptions o;
+  o.contentDir = a.content;
+  o.firstScene = firstScene;
+  o.seed = a.seed;
+  if (a.maxSecondsGiven) o.maxSeconds = a.maxSeconds;
+  engine::FakeAdvertClient* adverts = nullptr;
+  o.setUp = [&adverts](engine::World& w) {
+    // The interstitials a script's retries would show, counted by a fake network.
+    adverts = w.System<engine::PlatformServices>().InstallFakeAdverts();
+  };
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  app::OpenPlayerStore("play");
+  auto r = Vantor::Game::DevAids::PlayScriptHeadless(script, a.script, o);
+  engine::PlayerPrefs::Save();
+  std::string scenes;
+  for (const auto& name : r.scenes) scenes += (scenes.empty() ? "" : " -> ") + name;
+  std::printf("scenes: %s\nframes: %d\nadverts shown: %d\nstore:\n", scenes.c_str(), r.frames,
+              adverts ? adverts->ShowCount() : 0);
+  std::istringstream store(Vantor::Game::DevAids::StoreReport());
+  for (std::string line; std::getline(store, line);) std::printf("  %s\n", line.c_str());
+  std::fflush(stdout);
+  if (!r.ok) {
+    std::fprintf(stderr, "vantor play: %s\n", r.error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int Play(const PlayArgs& a) {
   if (a.demo && !a.record.empty())
     return app::UsageError("play", "--record: the built-in demo is not recorded");
@@ -105,7 +146,8 @@ int Play(const PlayArgs& a) {
   if (!a.record.empty())
     if (std::string why = app::CannotRecordAt(a.record); !why.empty())
       return app::UsageError("play", "--record: " + why);
-  const std::string level = app::FindLevel(a.content, a.level, a.levelGiven);
+  // The game starts in its menu unless a level is asked for.
+  const std::string level = app::FindLevel(a.content, a.levelGiven ? a.level : "menu", a.levelGiven);
   if (level.empty()) {
     if (!a.record.empty()) return app::UsageError("play", "--record: no level to record in " + a.content);
     std::printf("no level in %s/scenes: playing the built-in demo\n", a.content.c_str());
@@ -114,15 +156,20 @@ int Play(const PlayArgs& a) {
   std::string why = a.headless ? std::string("--headless") : app::NoWindowReason();
   if (why.empty()) {
     std::optional<Vantor::Game::DevAids::ReplayRecorder> recorder;
-    app::WindowedPlay w{level, a.content, a.seed, a.maxSecondsGiven ? a.maxSeconds : 0.f};
+    app::WindowedPlay w{level, a.script, a.content, a.seed, a.maxSecondsGiven ? a.maxSeconds : 0.f};
     if (!a.record.empty()) w.record = &recorder.emplace(app::MakeRecorder(a.content));
-    if (app::PlayWindowed(w))
+    app::WindowedResult played = app::PlayWindowed(w);
+    if (played == app::WindowedResult::Failed) return 1;
+    if (played == app::WindowedResult::Played)
       return recorder && !app::SaveReplay("play", a.record, recorder->replay()) ? 1 : 0;
     why = "the window could not open";
   }
+  if (!a.script.empty()) return PlayScripted(a, level);
+  // Without a script a headless play is one run of a level: the menu needs a player.
+  const std::string run = a.levelGiven ? level : app::FindLevel(a.content, a.level, false);
   // Play the level headless, as the balancing runs do, and print what happened.
   Vantor::Game::DevAids::RunOptions o;
-  o.level = level;
+  o.level = run;
   o.contentDir = a.content;
   o.seed = a.seed;
   if (a.maxSecondsGiven) o.maxSeconds = a.maxSeconds;
@@ -151,6 +198,9 @@ const bool kCmd = app::AddCommand(
        cmd.add_flag("--demo", a->demo, "play the built-in demo scene instead of a level");
        cmd.add_flag("--headless", a->headless, "no window: the autopilot plays the level");
        cmd.add_option("--record", a->record, "write the game's replay to this file");
+       cmd.add_option("--script", a->script,
+                      "a script of inputs (click, key, wait, scene, autopilot, shot) that plays the whole "
+                      "loop from the menu; headless it prints the scenes visited and the store afterwards");
        return [a, level, secs] {
          a->levelGiven = level->count() > 0;
          a->maxSecondsGiven = secs->count() > 0;

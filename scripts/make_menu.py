@@ -31,6 +31,7 @@ ITEMS = [("SmallAmmo", "SMALL AMMO BOX", 80, [0.5, 0.7, 0.3, 1]),
          ("BarrelHeatsink", "BARREL HEAT SINK", 220, [0.3, 0.55, 0.85, 1]),
          ("HandBreak", "HAND BRAKE", 180, [0.85, 0.3, 0.3, 1])]
 SHOP_COINS_MESSAGE = "shop_coins_count"
+PAGE_X = 290  # pages stand right of the title, the tabs on the left
 
 
 def loader_template():
@@ -84,15 +85,15 @@ def page(owner, name, kind, value, title, price, colour, left, right):
         fields.update(_product=value, txtPrice=path(f"{me}/Price", "Text"), _imgBuy=path(f"{me}/Can Buy"),
                       _prefItems=asset("prefs/shop_items"))
     return obj(name, active=False, comps=[
-        rect((0.5, 0.5), (90, 0), (620, 460)), group(0.0), comp(kind, **fields)], children=[
-        image("Product", (0.5, 1), (0, -30), (260, 170), colour, children=[
-            label("Name", (0.5, 0), (0, -40), title, 32, WHITE, align="MiddleCenter", box=(600, 40))]),
-        label("Price", (0.5, 0.5), (0, -70), f"{price} c", 36, GOLD, align="MiddleCenter", box=(300, 44)),
-        label("Owned", (0.5, 0.5), (0, -115), "OWNED", 26, [0.5, 1, 0.5, 1], active=False, align="MiddleCenter",
+        rect((0.5, 0.5), (PAGE_X, -60), (500, 380)), group(0.0), comp(kind, **fields)], children=[
+        image("Product", (0.5, 1), (0, -10), (220, 130), colour, children=[
+            label("Name", (0.5, 0), (0, -36), title, 30, WHITE, align="MiddleCenter", box=(500, 40))]),
+        label("Price", (0.5, 0.5), (0, -40), f"{price} c", 36, GOLD, align="MiddleCenter", box=(300, 44)),
+        label("Owned", (0.5, 0.5), (0, -85), "OWNED", 26, [0.5, 1, 0.5, 1], active=False, align="MiddleCenter",
               box=(300, 36)),
-        label("Can Buy", (0.5, 0.5), (0, -115), "YOU CAN BUY THIS", 22, [0.6, 0.9, 1, 1], active=False,
+        label("Can Buy", (0.5, 0.5), (0, -85), "YOU CAN BUY THIS", 22, [0.6, 0.9, 1, 1], active=False,
               align="MiddleCenter", box=(400, 36)),
-        button("Buy", f"{me}/Buy", "BUY", (0.5, 0), (0, 30), (220, 56), pivot=(0.5, 0)),
+        button("Buy", f"{me}/Buy", "BUY", (0.5, 0), (0, 10), (220, 56), pivot=(0.5, 0)),
         button("Left", f"{me}/Left", "<", (0, 0.5), (10, 0), (60, 60), pivot=(0, 0.5), active=False),
         button("Right", f"{me}/Right", ">", (1, 0.5), (-10, 0), (60, 60), pivot=(1, 0.5), active=False)])
 
@@ -119,7 +120,7 @@ def shop():
         panel(root, "Guns Panel", "UIGun", GUNS),
         panel(root, "Items Panel", "UIItem", ITEMS),
         obj("Coins", comps=[
-            rect((0.5, 0), (90, 0), (400, 60), (0.5, 1)),
+            rect((0.5, 0), (PAGE_X, 0), (400, 60), (0.5, 1)),
             comp("UICoinsCount", _txt=path(f"{root}/Coins/Label", "Text"), _failCoins=path(f"{root}/Coins/Spent"),
                  _prefStats=asset("prefs/game_stats"), prefSocial=asset("prefs/social_center")),
             comp("MsgEvtAnswer", _sender=asset(f"messages/{SHOP_COINS_MESSAGE}"),
@@ -149,10 +150,13 @@ def placeholder(root, title, selected):
 def menu_scene():
     background = canvas("Background", 0, [
         image("Sky", stretch=True, colour=[0.1, 0.12, 0.2, 1], raycast=True),
-        image("Sand", (0.5, 0), (0, 0), (4000, 180), [0.55, 0.45, 0.3, 1], raycast=False)])
+        image("Sand", (0.5, 0), (0, 0), (4000, 90), [0.55, 0.45, 0.3, 1], raycast=False)])
     return {"scene": MENU_SCENE, "objects": [
         background, main_menu(), shop(), placeholder("Options Screen", "OPTIONS", "Options"),
-        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"), screen_fade()]}
+        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"), screen_fade(),
+        # Lives for the whole launch from the first scene on: counts retries
+        # and shows an interstitial when one is due.
+        obj("Adverts", comps=[comp("AdvertAdmob")])]}
 
 
 def main():

@@ -57,7 +57,7 @@ def button(name, owner, text, anchor=(0.5, 0.5), pos=(0, 0), size=(320, 60), on_
              _keepShowSelection=keep_focus_mark)] + list(extra),
         children=[
             label("label", (0.5, 0.5), (0, 0), text, font, WHITE, align="MiddleCenter", box=size),
-            obj("focus", active=False, children=[
+            obj("focus", active=False, comps=[rect(stretch=True)], children=[
                 image("bar", (0.5, 0), (0, -4), (size[0], 6), FOCUS, raycast=False),
                 label("marker", (0, 0.5), (-12, 0), ">", font, FOCUS, align="MiddleRight", box=(40, size[1]),
                       pivot=(1, 0.5))]),

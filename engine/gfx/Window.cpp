@@ -153,7 +153,7 @@ struct Window::Impl : ScreenDisplay {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           if (e.key.repeat) break;
-          if (e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN) quit = true;
+          if (options.escapeQuits && e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN) quit = true;
           KeyCode k = KeyOf(e.key.keysym.sym);
           if (k != KeyCode::None) in.InjectKey(k, e.type == SDL_KEYDOWN);
           break;
@@ -200,15 +200,16 @@ struct Window::Impl : ScreenDisplay {
     }
   }
 
-  void Screenshot() const {
+  void Screenshot() const { Screenshot(options.screenshotPath); }
+  void Screenshot(const std::string& file) const {
     std::vector<unsigned char> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, px.data());
     stbi_flip_vertically_on_write(1);
-    if (stbi_write_png(options.screenshotPath.c_str(), width, height, 3, px.data(), width * 3))
-      Log::Message(Format("screenshot written to {0}", options.screenshotPath));
+    if (stbi_write_png(file.c_str(), width, height, 3, px.data(), width * 3))
+      Log::Message(Format("screenshot written to {0}", file));
     else
-      Log::Error(Format("could not write the screenshot {0}", options.screenshotPath));
+      Log::Error(Format("could not write the screenshot {0}", file));
   }
 };
 
@@ -323,6 +324,8 @@ int Window::Run(World& world) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (!m.options.screenshotPath.empty() && frames == m.options.screenshotFrame) m.Screenshot();
+    if (m.options.screenshotNow)
+      if (std::string shot = m.options.screenshotNow(); !shot.empty()) m.Screenshot(shot);
     SDL_GL_SwapWindow(m.window);
 
     if (m.options.maxSeconds > 0 && world.time().time >= m.options.maxSeconds) m.quit = true;

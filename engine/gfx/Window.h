@@ -29,6 +29,10 @@ struct WindowOptions {
   std::function<float(float measured)> frameTime;
   /// Called after every world frame, before drawing; false closes the window.
   std::function<bool()> afterFrame;
+  /// Escape closes the window (off when the game uses Escape itself).
+  bool escapeQuits = true;
+  /// Asked after every frame: a file name writes that frame to it as a PNG.
+  std::function<std::string()> screenshotNow;
 };
 
 class Window {

@@ -156,10 +156,35 @@ MoveDirection DirectionOf(float x, float y) {
 }
 }  // namespace
 
+void EventSystem::MoveSelection(MoveDirection dir) {
+  if (GameObject* sel = selected_.get()) {
+    ExecuteEvents::Execute<IMoveHandler>(sel, [dir](IMoveHandler& h) { h.OnMove(dir); });
+    return;
+  }
+  // Navigating with nothing focused brings the focus back where it last was,
+  // or, the first time on a screen, to its first selectable that can take it.
+  auto usable = [](Selectable* s) { return s && s->isActiveAndEnabled() && s->IsInteractable(); };
+  GameObject* last = lastSelected_.get();
+  if (last && usable(last->GetComponent<Selectable>())) {
+    SetSelectedGameObject(last);
+    return;
+  }
+  for (Selectable* s : world().FindObjectsOfType<Selectable>())
+    if (usable(s)) {
+      SetSelectedGameObject(s->gameObject());
+      return;
+    }
+}
+
 void EventSystem::ProcessNavigation() {
   const double now = world().time().unscaledTime;  // menus move while the game is paused
   MoveDirection dir = DirectionOf(input_.GetAxis("Horizontal"), input_.GetAxis("Vertical"));
   bool send = false;
+  // Tab walks the focus down the screen, Shift+Tab up.
+  if (input_.GetKeyDown(KeyCode::Tab)) {
+    bool shift = input_.GetKey(KeyCode::LeftShift) || input_.GetKey(KeyCode::RightShift);
+    MoveSelection(shift ? MoveDirection::Up : MoveDirection::Down);
+  }
   if (dir == MoveDirection::None) {
     lastMove_ = MoveDirection::None;
   } else if (dir != lastMove_) {
@@ -170,17 +195,7 @@ void EventSystem::ProcessNavigation() {
     nextMoveTime_ = now + (inputActionsPerSecond > 0 ? 1.0 / inputActionsPerSecond : 0);
   }
   lastMove_ = dir;
-  if (send) {
-    GameObject* sel = selected_.get();
-    if (!sel) {
-      // Navigating with nothing focused brings the focus back where it last was.
-      GameObject* last = lastSelected_.get();
-      auto* s = last ? last->GetComponent<Selectable>() : nullptr;
-      if (s && s->isActiveAndEnabled() && s->IsInteractable()) SetSelectedGameObject(last);
-    } else {
-      ExecuteEvents::Execute<IMoveHandler>(sel, [dir](IMoveHandler& h) { h.OnMove(dir); });
-    }
-  }
+  if (send) MoveSelection(dir);
   if (GameObject* sel = selected_.get())
     if (input_.GetKeyDown(KeyCode::Return) || input_.GetKeyDown(KeyCode::KeypadEnter) ||
         input_.GetKeyDown(KeyCode::JoystickButton0))

@@ -57,6 +57,7 @@ class EventSystem : public WorldSystem {
   };
   void ProcessPointer(int id, const Vec2& pos, bool pressed, bool released, bool canceled);
   void ProcessNavigation();
+  void MoveSelection(MoveDirection dir);
   GameObject* TopmostUnder(const Vec2& pos) const;
 
   InputSystem& input_;

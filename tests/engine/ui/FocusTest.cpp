@@ -190,6 +190,20 @@ TEST_F(NavigationTest, NavigatingWithNothingFocusedReturnsToTheLastFocus) {
   EXPECT_EQ(Focused(), "Right");
 }
 
+TEST_F(NavigationTest, TabWalksDownShiftTabUpAndAFreshScreenStartsAtItsFirstUsableButton) {
+  left->SetInteractable(false);
+  Tap(KeyCode::Tab);  // nothing was ever focused: the first that can take it
+  EXPECT_EQ(Focused(), "Middle");
+  Tap(KeyCode::Tab);
+  EXPECT_NE(Focused(), "Up");
+  up->Select();
+  Tap(KeyCode::Tab);
+  EXPECT_EQ(Focused(), "Middle");
+  input.PressKey(KeyCode::LeftShift);
+  Tap(KeyCode::Tab);
+  EXPECT_EQ(Focused(), "Up");
+}
+
 TEST_F(NavigationTest, SubmitClicksTheFocusedButtonWhenInteractable) {
   int clicks = 0;
   middle->onClick().AddListener([&] { ++clicks; });

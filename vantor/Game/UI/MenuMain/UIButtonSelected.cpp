@@ -8,7 +8,11 @@ namespace Vantor::Game::UI::MenuMain {
 
 void UIButtonSelected::Awake() {
   _button = GetComponent<engine::Button>();
-  if (_button) _button->onClick().AddListener([this] { StartCoroutine(Press()); });
+  // A click that hides its own button (an arrow to the last page) leaves no press to show.
+  if (_button)
+    _button->onClick().AddListener([this] {
+      if (isActiveAndEnabled()) StartCoroutine(Press());
+    });
 }
 
 void UIButtonSelected::OnEnable() {
