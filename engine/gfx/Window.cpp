@@ -183,6 +183,17 @@ struct Window::Impl : ScreenDisplay {
           break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+          // The D-pad navigates menus like the stick.
+          if (float v = e.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f;
+              e.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_UP && e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+            switch (e.cbutton.button) {
+              case SDL_CONTROLLER_BUTTON_DPAD_UP: in.InjectAxis("Vertical", v); break;
+              case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.InjectAxis("Vertical", -v); break;
+              case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.InjectAxis("Horizontal", -v); break;
+              default: in.InjectAxis("Horizontal", v); break;
+            }
+            break;
+          }
           if (e.cbutton.button < 10)
             in.InjectKey(static_cast<KeyCode>(static_cast<int>(KeyCode::JoystickButton0) + e.cbutton.button),
                          e.type == SDL_CONTROLLERBUTTONDOWN);

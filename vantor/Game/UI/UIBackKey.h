@@ -17,8 +17,9 @@ class UIBackKey : public engine::Behaviour {
   /// The first button a player could click now, or nullptr.
   engine::Button* Usable() const;
 
+  /// Escape, a gamepad's B and its start button.
   std::vector<engine::KeyCode> keys{engine::KeyCode::Escape, engine::KeyCode::JoystickButton1,
-                                    engine::KeyCode::JoystickButton7};
+                                    engine::KeyCode::JoystickButton6};
   std::vector<engine::Ref<engine::Button>> _buttons;
 };
 

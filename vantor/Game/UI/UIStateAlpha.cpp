@@ -16,7 +16,7 @@ void UIStateAlpha::LateUpdate() {
   for (const StateAlpha& s : states) {
     if (s.state != info.name) continue;
     float t = info.length > 0 ? std::clamp(info.normalizedTime, 0.0f, 1.0f) : 1.0f;
-    _group->SetAlpha(from_ + (s.alpha - from_) * t);
+    _group->SetAlpha(t >= 1 ? s.alpha : from_ + (s.alpha - from_) * t);
     break;
   }
   bool visible = _group->alpha() > 0.01f;
