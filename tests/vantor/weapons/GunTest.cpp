@@ -147,6 +147,35 @@ TEST(GunHeat, TwentyShotsThenSmokeForTwoSecondsOrOneWithTheHeatSink) {
   }
 }
 
+// With a target in sight a gun fires once per shotRepeat, plus the frames of
+// its hand-overs (StTrackTarget -> StShot -> StTrackTarget).
+TEST(GunRate, ShotsComeOncePerShotRepeat) {
+  for (float repeat : {0.2f, 0.4f, 1.0f}) {
+    World w;
+    Rig rig(w);
+    rig.Own(GunsType::turret);
+    Gun* gun = rig.AddGun(GunsType::turret);
+    gun->maxAmmo = 100;
+    gun->shotRepeat = repeat;
+    rig.Finish();
+    ASSERT_GE(rig.RunUntil([&] { return rig.Ready(gun); }), 0);
+    AddTarget(w, Vec3(0, 1, 8));
+    std::vector<int> shotFrames;
+    int last = gun->currentAmmo();
+    for (int f = 0; f < 250 && shotFrames.size() < 4; ++f) {
+      rig.Run(1);
+      if (gun->currentAmmo() < last) shotFrames.push_back(f);
+      last = gun->currentAmmo();
+    }
+    ASSERT_EQ(shotFrames.size(), 4u) << repeat;
+    for (size_t i = 1; i < shotFrames.size(); ++i) {
+      const float gap = (shotFrames[i] - shotFrames[i - 1]) * 0.02f;
+      EXPECT_GE(gap, repeat) << repeat;
+      EXPECT_LE(gap, repeat + 0.1f) << repeat;
+    }
+  }
+}
+
 TEST(GunAmmo, BoxesRaiseTheMaximum) {
   using P = PrefDatasSItems::Product;
   struct Case {
