@@ -220,6 +220,36 @@ TEST_F(ZombieScene, DeployerWaitsThenKeepsAtMostItsMaximumAndSkipsForbiddenSpots
   EXPECT_EQ(dep->liveCount(), 6u);
 }
 
+// A spot on a no-zombie area, a static building or a crashable prop is
+// refused: each layer covers the half of the ring with z > 40.
+TEST_F(ZombieScene, DeployerRefusesSpotsOnEachForbiddenLayer) {
+  for (int layer : {LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA, LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC,
+                    LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH}) {
+    GameObject* area = w.CreateUnderConstruction("forbidden");
+    area->SetLayer(layer);
+    area->transform()->SetPosition(Vec3(50, 0, 50));
+    auto* box = area->AddComponent<BoxCollider>();
+    box->size = Vec3(40, 2, 20);
+    box->isTrigger = layer == LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA;
+    w.FinishConstruction(area);
+    GameObject* d = w.CreateUnderConstruction("deployer");
+    d->transform()->SetPosition(Vec3(50, 0, 40));
+    auto* dep = d->AddComponent<DeplayZombie>();
+    dep->zombies = {zombie->GetComponent<ZombieEnemy>()};
+    dep->maxZombiesPut = 100;
+    w.FinishConstruction(d);
+    Frames(1);
+    for (int i = 0; i < 60; ++i) dep->PutNewZombie();
+    EXPECT_GT(dep->liveCount(), 10u) << layer;
+    EXPECT_LT(dep->liveCount(), 50u) << layer;
+    for (auto& z : dep->zombiesPut) EXPECT_LT(z->transform()->position().z, 40.f + 1e-3f) << layer;
+    for (auto& z : dep->zombiesPut) w.DestroyImmediate(z->gameObject());
+    w.DestroyImmediate(d);
+    w.DestroyImmediate(area);
+    Frames(1);
+  }
+}
+
 // One attempt per seed, replayed from the same seed: the angle, then the
 // distance, then (only for a spot that is not refused) the template.
 TEST_F(ZombieScene, DeployerDrawsTheSpotBeforeTheTemplateAndNothingMoreForARefusedSpot) {
