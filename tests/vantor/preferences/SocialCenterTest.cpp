@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,30 @@ TEST_F(SocialCenter, CoinBalances) {
   social->CountCoins(2500);
   EXPECT_EQ(raised.size(), 2u);
   EXPECT_TRUE(social->Collect1000Coins());
+}
+
+// Each threshold is reached at exactly its value.
+TEST_F(SocialCenter, ThresholdsAreReachedAtExactlyTheirValue) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Names unlocked;
+  } cases[] = {
+      {"balance 1000", [&] { social->CountCoins(1000); }, {"collect1000Coins"}},
+      {"balance 2000", [&] { social->CountCoins(2000); }, {"collect1000Coins", "collect2000Coins"}},
+      {"49 strikes", [&] { Run(1, 49); }, {}},
+      {"100 strikes", [&] { Run(1, 100); }, {"hit50ZombiesInOneRound", "hit100ZombiesInOneRound"}},
+      {"best 499", [&] { stats->SetCountHits(499); social->RoundHits(); }, {}},
+      {"best 500", [&] { stats->SetCountHits(500); social->RoundHits(); }, {"hit500Zombies"}},
+      {"best 4000", [&] { stats->SetCountHits(4000); social->RoundHits(); }, {"hit500Zombies", "hit4000Zombies"}},
+      {"300 s with a strike", [&] { Run(300, 1); }, {"drive5MinutesInOneRound"}},
+  };
+  for (auto& c : cases) {
+    PlayerPrefs::DeleteAll();
+    raised.clear();
+    c.act();
+    EXPECT_EQ(raised, c.unlocked) << c.what;
+  }
 }
 
 TEST_F(SocialCenter, ABestCountStoredDuringTheRunUnlocksOnTheNextFrame) {
