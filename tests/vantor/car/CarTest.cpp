@@ -3,16 +3,22 @@
 #include "CarRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/ColliderHit.h"
 #include "vantor/Game/Car/Wheel.h"
+#include "vantor/Game/Preferences/PrefDatasGameStats.h"
+#include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 
 using namespace engine;
 using Vantor::Game::UnitBase;
 using Vantor::Game::Car::Car;
+using Vantor::Game::Preferences::PrefDatasGameStats;
+using Vantor::Game::Preferences::PrefDatasSocialCenter;
 using Vantor::State::StateMethod;
 
 namespace {
@@ -193,6 +199,60 @@ TEST(CarLife, StuckAfterMoreThanThreeSecondsBelowThreeUnitsPerSecond) {
   rig.body->SetVelocity(Vec3(0));
   for (int i = 0; i < 6; ++i) car.isStack();
   EXPECT_TRUE(car.isStack());
+}
+
+// The local achievements hear the run from the car: its start, each strike,
+// every frame of the moving state and its end.
+TEST(CarLife, TheRunRecordHearsTheStartTheStrikesEveryFrameAndTheEnd) {
+  PlayerPrefs::UseMemory();
+  PlayerPrefs::DeleteAll();
+  World w;
+  cartest::CarRig rig(w);
+  Car& car = *rig.car;
+  std::unique_ptr<PrefDatasGameStats> stats(
+      static_cast<PrefDatasGameStats*>(TypeOf<PrefDatasGameStats>().factory()));
+  std::unique_ptr<PrefDatasSocialCenter> social(
+      static_cast<PrefDatasSocialCenter*>(TypeOf<PrefDatasSocialCenter>().factory()));
+  social->prefStats = stats.get();
+  car._prefSocial = social.get();
+  social->countHitNoDie = 7;  // left over from a run before
+  rig.Run(0.5f);
+  EXPECT_EQ(social->countHitNoDie, 0);  // the moving state started the run
+  EXPECT_NEAR(social->timeStartRide, 0.02f, 1e-4f);
+  for (int i = 0; i < 3; ++i) car.OnZombieHit();
+  EXPECT_EQ(social->countHitNoDie, 3);
+  stats->SetCountHits(500);
+  w.Frame(0.02f);
+  EXPECT_TRUE(social->Hit500Zombies());  // checked in a frame of the moving state
+  rig.Run(1.5f);
+  car.OnTriggerKill();
+  w.Frame(0.02f);
+  EXPECT_NEAR(stats->AllTime(), 2.02f, 0.03f);  // the run's end added its time
+  rig.Run(1);
+  EXPECT_NEAR(stats->AllTime(), 2.02f, 0.03f);  // once
+}
+
+// Holding K stops the car (its velocity is zeroed every physics step), and
+// with invertControl the axles swap roles at start.
+TEST(CarDrive, HoldingKStopsTheCarAndInvertControlSwapsTheAxles) {
+  World w;
+  cartest::CarRig rig(w);
+  Car& car = *rig.car;
+  car.invertControl = true;
+  rig.Run(1);
+  EXPECT_GT(Math::Magnitude(rig.body->Velocity()), 0.5f);
+  w.System<InputSystem>().PressKey(KeyCode::K);
+  rig.Run(0.1f);
+  EXPECT_LT(Math::Magnitude(rig.body->Velocity()), 0.2f);
+  w.System<InputSystem>().ReleaseKey(KeyCode::K);
+
+  using WheelType = Vantor::Game::Car::Wheel::WheelType;
+  for (int i = 0; i < 4; ++i) {
+    const bool front = i < 2;
+    EXPECT_EQ(rig.wheels[i]->wheelType, front ? WheelType::Steer : WheelType::Motor) << i;
+    EXPECT_EQ(rig.wheels[i]->handBreakable, front) << i;
+    EXPECT_EQ(rig.wheels[i]->invertSteer, front) << i;
+  }
 }
 
 TEST(CarPush, CrashableSceneryIsPushedWithTheCarsVelocity) {
