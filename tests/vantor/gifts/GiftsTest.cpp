@@ -3,12 +3,14 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
+#include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Car/CarWeapons.h"
 #include "vantor/Game/Enemy/StaticCrash.h"
 #include "vantor/Game/Enemy/StaticShake.h"
 #include "vantor/Game/GiftPlacer/GiftPlacer.h"
@@ -22,6 +24,21 @@ using namespace Vantor::Game::GiftPlacer;
 using Vantor::Game::LayersManager;
 
 namespace {
+// A gun manager stand-in with one gun out: makes the car's guns "in use" and
+// counts the ammunition refills that reach the gun.
+class GunsOut : public Behaviour,
+                public Vantor::Game::Car::ICarGunManager,
+                public Vantor::Game::Car::ICarGun {
+ public:
+  ICarGun* CurrentGun() const override { return const_cast<GunsOut*>(this); }
+  void OnChange() override {}
+  void HideAllGun() override {}
+  void StackGun() override {}
+  void OnCompleteAmmo() override { ++refills; }
+  int refills = 0;
+};
+const auto kRegGunsOut = Register<GunsOut, Behaviour>("TestGunsOut");
+
 // A flat world with a stand-in car: a Player-tagged box on layer 9 that the
 // test moves by hand (its Car component gives the placer IsGunActive and
 // Car::instance; its missing parts only log errors).
@@ -104,6 +121,42 @@ TEST_F(GiftScene, WithoutGunsOnlyCoinGiftsArePlaced) {
                           {Vec3(0, 0.5f, 0), Vec3(5, 0.5f, 0), Vec3(10, 0.5f, 0), Vec3(15, 0.5f, 0)}, 4);
   ASSERT_EQ(gp->currentGifts().size(), 4u);
   for (auto& g : gp->currentGifts()) EXPECT_EQ(g->GiftType().type, GiftType::gift);
+}
+
+// With a gun out, a fair draw picks the coin list or the ammunition list; an
+// empty list gives nothing (the other one is not tried).
+TEST_F(GiftScene, WithAGunOutHalfTheDrawsTakeTheAmmunitionListAndAnEmptyListGivesNothing) {
+  car->_guns = carObj->AddComponent<GunsOut>();
+  ASSERT_TRUE(car->IsGunActive());
+  std::vector<Vec3> points;
+  for (int i = 0; i < 60; ++i) points.push_back(Vec3(static_cast<float>(i) * 3, 0.5f, 40));
+  MsgEvtSend coins;
+  GiftPlacer* mixed = Placer({Gift{Pickup("ammo", GiftType::ammo, nullptr), GiftType::ammo, 0},
+                              Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}},
+                             points, 60);
+  int ammo = 0;
+  for (auto& g : mixed->currentGifts()) ammo += g->GiftType().type == GiftType::ammo;
+  EXPECT_EQ(mixed->currentGifts().size(), 60u);
+  EXPECT_GT(ammo, 15);
+  EXPECT_LT(ammo, 45);
+
+  GiftPlacer* coinsOnly =
+      Placer({Gift{Pickup("coin2", GiftType::gift, &coins), GiftType::gift, 0}}, points, 60);
+  EXPECT_GT(coinsOnly->currentGifts().size(), 15u);
+  EXPECT_LT(coinsOnly->currentGifts().size(), 45u);
+}
+
+// An ammunition pickup calls the car, which refills the shown gun.
+TEST_F(GiftScene, AnAmmunitionPickupRefillsTheShownGunThroughTheCar) {
+  auto* guns = carObj->AddComponent<GunsOut>();
+  car->_guns = guns;
+  MoveCar(Vec3(0, 0.5f, 0));
+  GameObject* t = Pickup("ammo", GiftType::ammo, nullptr);
+  t->GetComponent<GiftUnit>()->noActiveTime = 0;
+  Ref<GameObject> crate = w.Instantiate(*t, Vec3(0, 0.5f, 0.5f), Math::Identity);
+  Frames(3);
+  EXPECT_FALSE(crate);
+  EXPECT_EQ(guns->refills, 1);
 }
 
 TEST_F(GiftScene, PickupCreditsWithinItsOwnRadiusAndWaitsHalfASecond) {
@@ -231,4 +284,37 @@ TEST(StaticObstacles, PoleHitTwiceWithinOneWobbleWobblesOnce) {
   EXPECT_FALSE(shake->isShaking());
   shake->OnHit(Vantor::Game::UnitBase::BulletType::normal);  // a new wobble afterwards
   EXPECT_TRUE(shake->isShaking());
+}
+
+// A knife's full hit form breaks a crate along the cut, with the force as
+// the strength.
+TEST(StaticObstacles, AKnifeCutBreaksACrateAlongTheCut) {
+  World w;
+  Vantor::Game::Utils::SeedForRun(5);
+  GameObject* prop = w.CreateUnderConstruction("crate");
+  prop->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
+  prop->AddComponent<BoxCollider>();
+  GameObject* sprite = w.CreateGameObject("sprite", prop->transform());
+  GameObject* crash = w.CreateGameObject("crash", prop->transform());
+  crash->SetActive(false);
+  std::vector<Rigidbody*> pieces;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* p = w.CreateGameObject("piece", crash->transform());
+    p->transform()->SetLocalPosition(Vec3(static_cast<float>(i), 2, 0));
+    p->AddComponent<SphereCollider>()->radius = 0.1f;
+    pieces.push_back(p->AddComponent<Rigidbody>());
+    pieces.back()->useGravity = false;
+  }
+  auto* sc = prop->AddComponent<Vantor::Game::Enemy::StaticCrash>();
+  w.FinishConstruction(prop);
+  w.Frame(0.02f);
+  sc->OnHit(Vec3(0, 0, 1), 8.f, 3, Vantor::Game::UnitBase::BulletType::knife);
+  EXPECT_FALSE(sprite->activeSelf());
+  EXPECT_TRUE(crash->activeSelf());
+  EXPECT_FALSE(prop->GetComponent<BoxCollider>()->enabled());
+  for (Rigidbody* b : pieces) {
+    EXPECT_GE(b->Velocity().z, 8.f * 0.6f - 1e-3f);
+    EXPECT_LE(b->Velocity().z, 8.f * 1.4f + 1e-3f);
+    EXPECT_NEAR(b->Velocity().x, 0.f, 1e-4f);
+  }
 }
