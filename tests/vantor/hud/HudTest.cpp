@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/Preferences/PrefDatasGameStats.h"
 #include "vantor/Game/Preferences/PrefDatasSItems.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 #include "vantor/Game/UI/UIAmmo.h"
-#include "vantor/Game/UI/UIFade.h"
 #include "vantor/Game/UI/UICoinsCount.h"
+#include "vantor/Game/UI/UIFade.h"
 #include "vantor/Game/UI/UIGunName.h"
 #include "vantor/Game/UI/UIHandBreakFill.h"
 #include "vantor/Game/UI/UIHitsCount.h"
 #include "vantor/Game/UI/UIOverheat.h"
+#include "vantor/SceneObjectEvent.h"
 
 using namespace engine;
 using namespace Vantor::Game::UI;
@@ -178,7 +180,8 @@ TEST_F(Hud, FadeEmitsOnceWhenCoveredAndLateSubscribersOnlyComplete) {
   w.Frame(0.02f);
 
   int emitted = 0, completed = 0;
-  auto sub = fade->OnFadeOutObservable().Subscribe([&](UIFade* f) { emitted += f == fade; }, [&] { ++completed; });
+  auto sub =
+      fade->OnFadeOutObservable().Subscribe([&](UIFade* f) { emitted += f == fade; }, [&] { ++completed; });
   EXPECT_TRUE(anim->GetBool("out"));
   Frames(5);
   EXPECT_EQ(emitted, 0);  // not covered yet
@@ -189,4 +192,88 @@ TEST_F(Hud, FadeEmitsOnceWhenCoveredAndLateSubscribersOnlyComplete) {
   auto sub2 = fade->OnFadeOutObservable().Subscribe([&](UIFade*) { ++late; }, [&] { ++lateDone; });
   EXPECT_EQ(late, 0);
   EXPECT_EQ(lateDone, 1);
+}
+
+// With no best stored yet (a negative best), beating it stores the count but
+// shows no banner; OnZoom zooms the counter.
+TEST_F(Hud, AFirstEverRunShowsNoBannerAndGameOverZoomsTheCounter) {
+  stats.SetCountHits(-1);
+  GameObject* root = w.CreateUnderConstruction("hits");
+  GameObject* frame = w.CreateGameObject("frame", root->transform());
+  w.CreateGameObject("counter_hits", frame->transform())->AddComponent<Text>();
+  auto* anim = root->AddComponent<Animator>();
+  anim->AddParameter("zoom");
+  GameObject* banner = w.CreateGameObject("banner");
+  banner->SetActive(false);
+  auto* hud = root->AddComponent<UIHitsCount>();
+  hud->prefDatas = &stats;
+  hud->hightScore = banner;
+  w.FinishConstruction(root);
+  w.Frame(0.02f);
+  EXPECT_TRUE(hud->isZeroFirst);
+  hud->OnHitCount(2);
+  EXPECT_EQ(stats.CountHits(), 2);
+  EXPECT_FALSE(banner->activeSelf());
+  EXPECT_FALSE(anim->GetBool("zoom"));
+  hud->OnZoom();
+  EXPECT_TRUE(anim->GetBool("zoom"));
+}
+
+// Notices shown for a fixed time: the gun lock for 1 s, the charged brake
+// for 2 s.
+TEST_F(Hud, TheLockNoticeLastsOneSecondAndTheChargedBrakeTwo) {
+  GameObject* go = w.CreateUnderConstruction("hud");
+  GameObject* lock = w.CreateGameObject("lock", go->transform());
+  GameObject* done = w.CreateGameObject("done", go->transform());
+  lock->SetActive(false);
+  done->SetActive(false);
+  auto* overheat = go->AddComponent<UIOverheat>();
+  overheat->bar = w.CreateGameObject("bar", go->transform())->AddComponent<RectTransform>();
+  overheat->prefItems = &items;
+  overheat->lockSwichObject = lock;
+  auto* brake = go->AddComponent<UIHandBreakFill>();
+  brake->_dataItems = &items;
+  brake->fxDone = done;
+  w.FinishConstruction(go);
+  w.Frame(0.02f);
+  overheat->SetLockSwich();
+  brake->OnDone();
+  EXPECT_TRUE(lock->activeSelf());
+  EXPECT_TRUE(done->activeSelf());
+  Frames(48);  // 0.96 s
+  EXPECT_TRUE(lock->activeSelf());
+  Frames(4);
+  EXPECT_FALSE(lock->activeSelf());
+  EXPECT_TRUE(done->activeSelf());
+  Frames(44);  // 1.96 s
+  EXPECT_TRUE(done->activeSelf());
+  Frames(4);
+  EXPECT_FALSE(done->activeSelf());
+}
+
+// The gun name asks for a gun change with its own object; the ammunition
+// display shows and hides through its animator.
+TEST_F(Hud, TheGunNameRaisesItsChangeEventAndTheAmmoShowsAndHides) {
+  SceneObjectEvent change;
+  GameObject* listenerObj = w.CreateUnderConstruction("listener");
+  auto* listener = listenerObj->AddComponent<SceneObjectListener>();
+  listener->baseEvent = &change;
+  std::vector<GameObject*> raised;
+  listener->eventResponse.AddListener([&](GameObject* g) { raised.push_back(g); });
+  w.FinishConstruction(listenerObj);
+  GameObject* go = w.CreateUnderConstruction("names");
+  auto* ui = go->AddComponent<UIGunName>();
+  ui->_eventChangeGun = &change;
+  auto* anim = go->AddComponent<Animator>();
+  anim->AddParameter("show");
+  auto* ammo = go->AddComponent<UIAmmo>();
+  ammo->_anim = anim;
+  w.FinishConstruction(go);
+  w.Frame(0.02f);
+  ui->OnChangeGun();
+  EXPECT_EQ(raised, std::vector<GameObject*>{go});
+  ammo->ShowHide(true);
+  EXPECT_TRUE(anim->GetBool("show"));
+  ammo->ShowHide(false);
+  EXPECT_FALSE(anim->GetBool("show"));
 }
