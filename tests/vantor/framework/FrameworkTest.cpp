@@ -118,6 +118,22 @@ TEST(Utils, RandomRanges) {
   EXPECT_EQ(Random::Seed(), seeded);
 }
 
+// The first seed is int(u x 100) plus the low 32 bits of the clock's ticks,
+// u being the generator's next value before seeding.
+TEST(Utils, TheFirstSeedAddsAHundredthOfADrawToTheClock) {
+  for (uint32_t state : {1u, 77u, 123456u}) {
+    Random::SetSeed(state);
+    const float u = Random::Value();
+    const int64_t ticks = 638000000000000000 + state;
+    Random::SetSeed(state);
+    Utils::firstRandomSeed = false;
+    Utils::localTicks = [ticks] { return ticks; };
+    Utils::FirstSeed();
+    EXPECT_EQ(Random::Seed(), static_cast<uint32_t>(static_cast<int>(u * 100)) + static_cast<uint32_t>(ticks))
+        << state;
+  }
+}
+
 TEST(Messages, LastEnabledReceiverGetsMessagesByPayload) {
   World w;
   MsgEvtSend send;

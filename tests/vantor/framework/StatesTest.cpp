@@ -104,6 +104,34 @@ TEST(States, PauseWithFalseAndNothingPendingLeavesTheMachineIdle) {
   EXPECT_EQ(e.log.back(), "T0");
 }
 
+// A pending switch is cancelled by setting none; a routine that pauses with
+// false while a state is pending hands over to it (it does not go idle).
+TEST(States, NoneCancelsAPendingSwitchAndAFalsePauseTakesThePendingState) {
+  {
+    Entity e;
+    e.sSteps = 2;
+    e.states = std::make_unique<States>(e.S());
+    e.states->Update();
+    e.states->SetState(e.T());          // an event handler asks for T
+    e.states->SetState(StateMethod());  // and takes it back
+    e.states->Update();
+    e.states->Update();  // S ends with nothing pending: idle, T never ran
+    EXPECT_TRUE(e.states->isIdle());
+    EXPECT_EQ(e.log, (std::vector<std::string>{"S0", "S1", "S2"}));
+  }
+  {
+    Entity e;
+    e.sPausesFalse = true;
+    e.states = std::make_unique<States>(e.S());
+    e.states->SetState(e.U());  // pending while S runs
+    e.states->Update();         // S pauses with false: U takes over
+    EXPECT_FALSE(e.states->isIdle());
+    EXPECT_TRUE(*e.states == e.U());
+    e.states->Update();
+    EXPECT_EQ(e.log.back(), "U");
+  }
+}
+
 TEST(States, RoutineThatKeepsPausingTrueNeverHandsOver) {
   Entity e;
   e.states = std::make_unique<States>(e.T());

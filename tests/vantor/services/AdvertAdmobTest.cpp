@@ -3,12 +3,14 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/FakeAdvertClient.h"
 #include "engine/services/PlatformServices.h"
 #include "vantor/Game/Adverts/AdvertAdmob.h"
 #include "vantor/Game/Adverts/ShowAdmob.h"
+#include "vantor/Game/Utils.h"
 
 namespace {
 
@@ -92,6 +94,32 @@ TEST_F(AdvertFixture, FromAFreshInstallTheFifthRetryShowsAndThenEveryFourth) {
     Step(60);  // the advert closes and a fresh one loads
   }
   EXPECT_EQ(shownAt, (std::vector<int>{5, 9, 13}));
+}
+
+// Placed without a range the service shows on a stored count of 4, and its
+// start seeds the game's generator once (a run seeded on purpose keeps its seed).
+TEST_F(AdvertFixture, ByDefaultTheRangeIsFourAndTheStartSeedsTheGeneratorOnce) {
+  using Vantor::Game::Utils;
+  Utils::firstRandomSeed = false;
+  const auto clock = Utils::localTicks;
+  Utils::localTicks = [] { return int64_t{638000000000004242}; };
+  engine::Random::SetSeed(9);
+  PlayerPrefs::SetInt("admob_count", 4);
+  adverts = world.CreateGameObject("adverts")->AddComponent<AdvertAdmob>();
+  Step(2);
+  EXPECT_TRUE(Utils::firstRandomSeed);
+  EXPECT_NE(engine::Random::Seed(), 9u);
+  const int before = fake->ShowCount();
+  adverts->ShowInterstitialNextLevel();
+  EXPECT_EQ(fake->ShowCount() - before, 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("admob_count", -100), 1);
+  world.DestroyImmediate(adverts->gameObject());
+
+  Utils::SeedForRun(5);
+  adverts = world.CreateGameObject("adverts")->AddComponent<AdvertAdmob>();
+  Step(2);
+  EXPECT_EQ(engine::Random::Seed(), 5u);
+  Utils::localTicks = clock;
 }
 
 TEST_F(AdvertFixture, NegativeRangeIsReportedAndChangesNothing) {

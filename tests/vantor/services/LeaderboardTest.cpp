@@ -42,6 +42,8 @@ TEST(LeaderboardGoogle, LookupIsExactAndCaseSensitiveAndWarnsWhenNothingMatches)
           c.name + "]");
     EXPECT_EQ(log.Texts(engine::LogLevel::Warning), warnings);
   }
+  board.NameLevelRafinery = "Rafinery";  // the third level, once its name is its own
+  EXPECT_EQ(board.GetLeaderboardId("Rafinery"), "CgkI_rafinery");
 }
 
 }  // namespace
