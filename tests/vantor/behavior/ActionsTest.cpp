@@ -46,6 +46,15 @@ TEST(BehaviorActions, RoutineLeafStepsThroughTheRunThenRestartsIt) {
   for (int i = 0; i < 5; ++i) got.push_back(leaf->BehaveResult({}).result);
   EXPECT_EQ(got, (std::vector<std::optional<bool>>{true, false, true, true, true}));
   EXPECT_EQ(s.probe->routineStarts, 2);
+  // A copy made in the middle of a run starts from the routine's beginning;
+  // the original goes on with its own run.
+  auto midway = std::dynamic_pointer_cast<ActionEnumerator>(leaf->Copy(nullptr));
+  ASSERT_TRUE(midway);
+  std::vector<std::optional<bool>> fromCopy, fromOriginal;
+  for (int i = 0; i < 2; ++i) fromCopy.push_back(midway->BehaveResult({}).result);
+  fromOriginal.push_back(leaf->BehaveResult({}).result);
+  EXPECT_EQ(fromCopy, (std::vector<std::optional<bool>>{true, false}));
+  EXPECT_EQ(fromOriginal, (std::vector<std::optional<bool>>{false}));
 
   // A routine that ends at once gives true on every call and restarts each time.
   bt::Scene e;

@@ -172,6 +172,25 @@ TEST(BehaviorRunner, MakeBehaviourKeepsTheOldTreeWhenTheNewOneFails) {
   EXPECT_EQ(r.s.TakeTrace(), Texts{"W"});
 }
 
+// Emptied text is not a failed build: the rebuild replaces the working tree
+// with one without root, and ticks then do nothing.
+TEST(BehaviorRunner, ARebuildFromEmptyTextReplacesTheTreeWithOneWithoutRoot) {
+  Runner r(Root(Act("actionVoid", "V")));
+  r.s.world.Frame(0.1f);
+  Behaviors* before = r.ai->behaviour();
+  ASSERT_NE(before, nullptr);
+  r.text.text.clear();
+  engine::LogCapture log;
+  r.ai->MakeBehaviour();
+  EXPECT_EQ(log.Texts(LogLevel::Warning), Texts{"No xml tree [Bot]"});
+  ASSERT_NE(r.ai->behaviour(), nullptr);
+  EXPECT_NE(r.ai->behaviour(), before);
+  EXPECT_EQ(r.ai->behaviour()->rootComponent(), nullptr);
+  r.s.TakeTrace();
+  r.s.world.Frame(0.1f);
+  EXPECT_TRUE(r.s.TakeTrace().empty());
+}
+
 TEST(BehaviorRunner, StepModeFromTheRunnerFlag) {
   Runner r(Root("<sequence>" + Act("actionVoid", "V") + Act("actionVoid", "W") + "</sequence>"), 0, false);
   r.s.world.Frame(0.1f);
