@@ -132,6 +132,22 @@ TEST_F(HandBrake, BrakesForItsTimeRestsAndRefills) {
   EXPECT_FALSE(Braked());
 }
 
+// The brake effect stays for showBreakTime, whatever the brake time.
+TEST_F(HandBrake, TheEffectStaysForShowBreakTime) {
+  items.Buy(PrefDatasSItems::Product::HandBreak);
+  for (float shown : {0.5f, 1.5f, 3.0f}) {
+    brake->showBreakTime = shown;
+    Frames(60);  // ready again
+    brake->OnBreak();
+    int frames = 0;
+    for (int i = 0; i < 60 && (frames == 0 || EffectShown()); ++i) {
+      Frames(1);
+      frames += EffectShown();
+    }
+    EXPECT_NEAR(frames * kDt, shown, kDt + 1e-6f) << shown;
+  }
+}
+
 TEST_F(HandBrake, PausesFreezeTheBrakeAndRefusePulls) {
   items.Buy(PrefDatasSItems::Product::HandBreak);
   Frames(3);

@@ -160,6 +160,23 @@ TEST_F(ChaseCamera, TurnsAboutWhileTheCarReversesUnlessRotateIsOff) {
   ExpectNear(CameraPos(), Vec3(0, 1.4f, -6.4f));
 }
 
+// A turned car: the camera settles behind it; each frame it turns by
+// rotationDamping x dt of the remaining angle along the shorter arc and
+// climbs by heightDamping x dt of the remaining height.
+TEST_F(ChaseCamera, FollowsATurnedCarAtItsDampingRatesAlongTheShorterArc) {
+  carObj->transform()->SetRotation(Math::Euler(0, 90, 0));
+  Run(8);
+  ExpectNear(CameraPos(), Vec3(-6.4f, 1.4f, 0));
+
+  carObj->transform()->SetRotation(Math::Euler(0, 350, 0));  // 100 degrees back, 260 on
+  Vec3 raised = chase->camTransform->position();
+  raised.y = 5;
+  chase->camTransform->SetPosition(raised);
+  w.Frame(0.02f);
+  const float yaw = (90 - 100 * 3 * 0.02f) * Math::Deg2Rad;
+  ExpectNear(CameraPos(), Vec3(-std::sin(yaw) * 6.4f, 5 + (1.4f - 5) * 2 * 0.02f, -std::cos(yaw) * 6.4f));
+}
+
 TEST(LightShadowSwitch, FollowsTheViewRecord) {
   PlayerPrefs::UseMemory();
   PlayerPrefs::DeleteAll();
