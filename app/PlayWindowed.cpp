@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/LayerColors.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -20,40 +21,12 @@
 #include "vantor/Game/DevAids/Replay.h"
 #include "vantor/Game/DevAids/RunWatch.h"
 #include "vantor/Game/DevAids/PlayScript.h"
-#include "vantor/Game/LayersManager.h"
 #if VANTOR_HAS_GFX
 #include "engine/gfx/DesktopBrowser.h"
 #include "engine/gfx/Window.h"
 #endif
 
 namespace app {
-namespace {
-using Vantor::Game::LayersManager;
-
-engine::Color LayerColor(int layer) {
-  switch (layer) {
-    case LayersManager::LAYER_INDEX_PLAYER:
-      return {0.2f, 0.45f, 1.0f, 1};
-    case LayersManager::LAYER_INDEX_WHEELS:
-      return {0.1f, 0.2f, 0.6f, 1};
-    case LayersManager::LAYER_INDEX_ENEMY:
-    case LayersManager::LAYER_INDEX_RAG:
-      return {0.9f, 0.15f, 0.1f, 1};
-    case LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC:
-      return {0.45f, 0.45f, 0.45f, 1};
-    case LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH:
-      return {0.55f, 0.33f, 0.15f, 1};
-    case LayersManager::LAYER_INDEX_ENVIRONMENT_EMIT:
-      return {0.95f, 0.55f, 0.1f, 1};
-    case LayersManager::LAYER_INDEX_GIFT:
-      return {1.0f, 0.8f, 0.1f, 1};
-    case LayersManager::LAYER_INDEX_CHAIN:
-      return {0.3f, 0.3f, 0.35f, 1};
-    default:
-      return {0.7f, 0.7f, 0.7f, 1};
-  }
-}
-}  // namespace
 
 std::string FindLevel(const std::string& contentDir, const std::string& level, bool explicitChoice) {
   namespace fs = std::filesystem;
@@ -122,6 +95,7 @@ WindowedResult PlayWindowed(const WindowedPlay& p) {
   if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
   if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
   o.layerColor = LayerColor;
+  o.placeholderColor = PlaceholderColor;
   o.overlay = [] {
     auto* car = Vantor::Game::Car::Car::instance();
     if (!car) return std::string();

@@ -1,6 +1,23 @@
 #include "engine/gfx/SceneView.h"
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL_opengl.h>
 #include <imgui.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+#include <filesystem>
 
 #include <algorithm>
 #include <array>
@@ -8,13 +25,20 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/gfx/ViewPoint.h"
+#include "engine/io/AssetDatabase.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -41,22 +65,13 @@ struct Eye {
 };
 
 Eye EyeOf(const World& world, float w, float h) {
+  ViewPoint v = ViewPointOf(world);
   Eye e;
   e.width = w;
   e.height = h;
-  if (Camera* cam = Camera::main(world)) {
-    e.position = cam->transform()->position();
-    e.rotation = cam->transform()->rotation();
-    e.fov = cam->fieldOfView();
-  } else if (GameObject* player = world.FindWithTag("Player")) {
-    Transform* t = player->transform();
-    Vec3 flat = t->forward();
-    flat.y = 0;
-    if (Math::Magnitude(flat) < 1e-3f) flat = Math::Forward;
-    flat = Math::Normalized(flat);
-    e.position = t->position() - flat * 12.0f + Vec3(0, 6, 0);
-    e.rotation = Math::LookRotation(t->position() - e.position);
-  }
+  e.position = v.position;
+  e.rotation = v.rotation;
+  e.fov = v.fieldOfView;
   return e;
 }
 
@@ -174,19 +189,8 @@ void DrawCollider(ImDrawList& d, const Eye& eye, const Collider& c, const Color&
 
 }  // namespace
 
-Color SceneView::SkyColor(const World&) const { return {0.53f, 0.75f, 0.92f, 1}; }
-
 void SceneView::DrawScene(const World& world, ImDrawList& draw, float width, float height) const {
   Eye eye = EyeOf(world, width, height);
-  // Sand below the horizon: the ground's own faces reach behind the eye and
-  // are not filled, so without this the ground would read as sky.
-  Vec3 ahead = eye.rotation * Math::Forward;
-  ahead.y = 0;
-  if (Math::Magnitude(ahead) > 1e-3f) {
-    Vec3 h = eye.Project(eye.position + Math::Normalized(ahead) * 10000.0f);
-    float y = std::clamp(h.y, 0.0f, height);
-    draw.AddRectFilled(ImVec2(0, y), ImVec2(width, height), ToImColor({0.80f, 0.70f, 0.50f, 1}));
-  }
   std::vector<Item> items;
   for (Collider* c : world.FindObjectsOfType<Collider>()) {
     if (!c->isActiveAndEnabled()) continue;
@@ -200,50 +204,162 @@ void SceneView::DrawScene(const World& world, ImDrawList& draw, float width, flo
   }
 }
 
-void SceneView::DrawUi(const World& world, ImDrawList& draw, float height) const {
+ImFont* SceneView::FontFor(float size) const {
+  for (ImFont* f : fonts_)
+    if (f->FontSize >= size * 0.95f) return f;
+  return fonts_.empty() ? ImGui::GetFont() : fonts_.back();
+}
+
+void SceneView::LoadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  std::string file;
+  for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(f, ec)) {
+      file = f;
+      break;
+    }
+  }
+  if (file.empty()) {
+    Log::Warning("window: DejaVu Sans is not installed (fonts-dejavu-core); texts use the built-in bitmap font");
+    return;
+  }
+  // A few sizes, each drawn at or just below its own size so that glyphs stay crisp.
+  for (float size : {16.0f, 24.0f, 36.0f, 56.0f})
+    if (ImFont* f = io.Fonts->AddFontFromFileTTF(file.c_str(), size)) fonts_.push_back(f);
+  if (!fonts_.empty()) io.FontDefault = fonts_.front();
+}
+
+namespace {
+// The UI draws in canvas order: sorting order, then the hierarchy.
+struct UiItem {
+  int order;
+  std::vector<uint64_t> path;
+  Graphic* graphic;
+};
+}  // namespace
+
+unsigned SceneView::TextureOf(World& world, const std::string& file) {
+  auto it = textures_.find(file);
+  if (it != textures_.end()) return it->second;
+  unsigned tex = 0;
+  std::string path = world.System<AssetDatabase>().root() + "/" + file;
+  int w = 0, h = 0, n = 0;
+  if (!AssetDatabase::IsSafeName(file)) {
+    Log::Error(Format("[UI] {0}: not a content file name; the image is drawn in its colour", file));
+  } else if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    stbi_image_free(px);
+    textureSizes_[tex] = Vec2(static_cast<float>(w), static_cast<float>(h));
+  } else {
+    Log::Error(Format("[UI] {0}: {1}; the image is drawn in its colour", path, stbi_failure_reason()));
+  }
+  textures_[file] = tex;
+  return tex;
+}
+
+SceneView::~SceneView() {
+  for (auto& [file, tex] : textures_)
+    if (tex) glDeleteTextures(1, &tex);
+}
+
+void SceneView::DrawImage(World& world, ImDrawList& draw, const Image& img, float height) const {
   auto toDraw = [height](const ScreenRect& r) {
     return std::pair(ImVec2(r.min.x, height - r.max.y), ImVec2(r.max.x, height - r.min.y));
   };
-  for (Image* img : world.FindObjectsOfType<Image>()) {
-    if (!img->isActiveAndEnabled() || !img->canvas()) continue;
-    RectTransform* rt = img->rectTransform();
-    if (!rt) continue;
-    ScreenRect r = rt->screenRect();
-    float alpha = CanvasGroup::EffectiveAlpha(*img->gameObject());
-    ImU32 col = ToImColor(img->color(), alpha);
-    float fill = img->type() == ImageType::Filled ? std::clamp(img->fillAmount(), 0.0f, 1.0f) : 1.0f;
-    if (fill <= 0) continue;
-    if (img->type() == ImageType::Filled && img->fillMethod() == FillMethod::Radial360) {
-      Vec2 c = r.center();
-      float rad = std::min(r.size().x, r.size().y) * 0.5f;
-      ImVec2 centre(c.x, height - c.y);
-      draw.PathLineTo(centre);
-      draw.PathArcTo(centre, rad, -1.5707963f, -1.5707963f + fill * 6.2831853f, 32);
-      draw.PathFillConvex(col);
-      continue;
-    }
-    if (img->type() == ImageType::Filled && img->fillMethod() == FillMethod::Vertical)
-      r.max.y = r.min.y + r.size().y * fill;
-    else if (img->type() == ImageType::Filled)
-      r.max.x = r.min.x + r.size().x * fill;
-    auto [a, b] = toDraw(r);
+  ScreenRect r = img.rectTransform()->screenRect();
+  float alpha = CanvasGroup::EffectiveAlpha(*img.gameObject());
+  ImU32 col = ToImColor(img.color(), alpha);
+  float fill = img.type() == ImageType::Filled ? std::clamp(img.fillAmount(), 0.0f, 1.0f) : 1.0f;
+  if (fill <= 0) return;
+  if (img.type() == ImageType::Filled && img.fillMethod() == FillMethod::Radial360) {
+    Vec2 c = r.center();
+    float rad = std::min(r.size().x, r.size().y) * 0.5f;
+    ImVec2 centre(c.x, height - c.y);
+    draw.PathLineTo(centre);
+    draw.PathArcTo(centre, rad, -1.5707963f, -1.5707963f + fill * 6.2831853f, 32);
+    draw.PathFillConvex(col);
+    return;
+  }
+  ScreenRect full = r;
+  if (img.type() == ImageType::Filled && img.fillMethod() == FillMethod::Vertical)
+    r.max.y = r.min.y + r.size().y * fill;
+  else if (img.type() == ImageType::Filled)
+    r.max.x = r.min.x + r.size().x * fill;
+  auto [a, b] = toDraw(r);
+  Sprite* sprite = img.sprite();
+  unsigned tex = sprite && !sprite->texture.empty() ? const_cast<SceneView*>(this)->TextureOf(world, sprite->texture) : 0;
+  if (!tex) {
     draw.AddRectFilled(a, b, col);
+    return;
   }
-  ImFont* font = ImGui::GetFont();
-  for (Text* t : world.FindObjectsOfType<Text>()) {
-    if (!t->isActiveAndEnabled() || !t->canvas() || t->text().empty()) continue;
-    RectTransform* rt = t->rectTransform();
-    if (!rt) continue;
-    ScreenRect r = rt->screenRect();
-    auto [a, b] = toDraw(r);
-    float size = static_cast<float>(std::max(t->fontSize(), 6));
-    ImVec2 ext = font->CalcTextSizeA(size, 1e9f, 0, t->text().c_str());
-    int anchor = static_cast<int>(t->alignment());
-    float x = anchor % 3 == 0 ? a.x : (anchor % 3 == 1 ? (a.x + b.x - ext.x) * 0.5f : b.x - ext.x);
-    float y = anchor / 3 == 0 ? a.y : (anchor / 3 == 1 ? (a.y + b.y - ext.y) * 0.5f : b.y - ext.y);
-    float alpha = CanvasGroup::EffectiveAlpha(*t->gameObject());
-    draw.AddText(font, size, ImVec2(x, y), ToImColor(t->color(), alpha), t->text().c_str());
+  // The sprite's region of its texture (whole texture for a zero size),
+  // cut to the filled share; texture rows run from the top.
+  Vec2 ts = textureSizes_.at(tex);
+  Vec4 reg = sprite->rect;
+  if (reg.z <= 0 || reg.w <= 0) reg = Vec4(0, 0, ts.x, ts.y);
+  float fx = (r.max.x - full.min.x) / std::max(full.size().x, 1e-3f);
+  float fy = (r.max.y - full.min.y) / std::max(full.size().y, 1e-3f);
+  ImVec2 uv0(reg.x / ts.x, 1 - (reg.y + reg.w * fy) / ts.y);
+  ImVec2 uv1((reg.x + reg.z * fx) / ts.x, 1 - reg.y / ts.y);
+  draw.AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex)), a, b, uv0, uv1, col);
+}
+
+void SceneView::DrawText(ImDrawList& draw, const Text& t, float height) const {
+  ScreenRect r = t.rectTransform()->screenRect();
+  ImVec2 a(r.min.x, height - r.max.y), b(r.max.x, height - r.min.y);
+  float scale = 1;
+  if (Canvas* c = t.canvas()) scale = c->ScaleFactor(height);
+  float size = std::max(static_cast<float>(t.fontSize()) * scale, 6.0f);
+  ImFont* font = FontFor(size);
+  const char* text = t.text().c_str();
+  ImVec2 ext = font->CalcTextSizeA(size, 1e9f, 0, text);
+  int anchor = static_cast<int>(t.alignment());
+  float x = anchor % 3 == 0 ? a.x : (anchor % 3 == 1 ? (a.x + b.x - ext.x) * 0.5f : b.x - ext.x);
+  float y = anchor / 3 == 0 ? a.y : (anchor / 3 == 1 ? (a.y + b.y - ext.y) * 0.5f : b.y - ext.y);
+  float alpha = CanvasGroup::EffectiveAlpha(*t.gameObject());
+  // A soft shadow keeps light text readable over sand and sky.
+  float off = std::max(1.0f, size / 18.0f);
+  draw.AddText(font, size, ImVec2(x + off, y + off), ToImColor({0, 0, 0, 0.6f}, alpha * t.color().a), text);
+  draw.AddText(font, size, ImVec2(x, y), ToImColor(t.color(), alpha), text);
+}
+
+void SceneView::DrawUi(World& world, ImDrawList& draw, float height) const {
+  std::vector<UiItem> items;
+  for (Graphic* g : world.FindObjectsOfType<Graphic>()) {
+    if (!g->isActiveAndEnabled() || !g->canvas() || !g->rectTransform()) continue;
+    if (auto* t = dynamic_cast<Text*>(g); t && t->text().empty()) continue;
+    items.push_back({g->canvas()->effectiveSortingOrder(), EventSystem::DrawPath(*g->gameObject()), g});
   }
+  std::stable_sort(items.begin(), items.end(), [](const UiItem& a, const UiItem& b) {
+    return a.order != b.order ? a.order < b.order : a.path < b.path;
+  });
+  for (const UiItem& it : items) {
+    if (auto* img = dynamic_cast<Image*>(it.graphic))
+      DrawImage(world, draw, *img, height);
+    else if (auto* t = dynamic_cast<Text*>(it.graphic))
+      DrawText(draw, *t, height);
+  }
+  // The focused control (keyboard and pad navigation) gets a bright frame.
+  auto* events = world.FindSystem<EventSystem>();
+  GameObject* focused = events ? events->currentSelectedGameObject() : nullptr;
+  if (focused && focused->activeInHierarchy())
+    if (auto* rt = focused->GetComponent<RectTransform>()) {
+      ScreenRect r = rt->screenRect();
+      ImVec2 a(r.min.x - 4, height - r.max.y - 4), b(r.max.x + 4, height - r.min.y + 4);
+      draw.AddRect(a, b, ToImColor({0, 0, 0, 0.5f}), 6, 0, 7);
+      draw.AddRect(a, b, ToImColor({1, 0.85f, 0.2f, 1}), 6, 0, 3.5f);
+      float cy = (a.y + b.y) * 0.5f, s = std::min(12.0f, (b.y - a.y) * 0.4f);
+      draw.AddTriangleFilled(ImVec2(a.x - 6 - s, cy - s), ImVec2(a.x - 6, cy), ImVec2(a.x - 6 - s, cy + s),
+                             ToImColor({1, 0.85f, 0.2f, 1}));
+    }
 }
 
 }  // namespace engine

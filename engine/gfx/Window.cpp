@@ -1,6 +1,7 @@
 #include "engine/gfx/Window.h"
 
 #include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -18,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/gfx/OpenAlAudioBackend.h"
+#include "engine/gfx/SceneRenderer.h"
 #include "engine/gfx/SceneView.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Screen.h"
@@ -81,6 +83,12 @@ KeyCode KeyOf(SDL_Keycode k) {
   }
 }
 
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
 int MouseButtonOf(uint8_t b) {
   switch (b) {
     case SDL_BUTTON_LEFT:
@@ -104,8 +112,19 @@ struct Window::Impl : ScreenDisplay {
   bool quit = false;
   int width = 0, height = 0;  // drawable size in pixels
   SDL_GameController* pad = nullptr;
+  // Every frame is drawn into this framebuffer, then copied to the window:
+  // reading it back works the same for hidden windows and shown ones.
+  GLuint fbo = 0, colorRb = 0, depthRb = 0;
+  int fboWidth = 0, fboHeight = 0;
+  SceneRenderer renderer;
+  SceneView view;
+  bool debugColliders = false;
+  float fps = 0;
 
   ~Impl() override {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (colorRb) glDeleteRenderbuffers(1, &colorRb);
+    if (depthRb) glDeleteRenderbuffers(1, &depthRb);
     if (imgui) {
       ImGui_ImplOpenGL3_Shutdown();
       ImGui_ImplSDL2_Shutdown();
@@ -124,6 +143,82 @@ struct Window::Impl : ScreenDisplay {
   }
 
   void UpdateSize() { SDL_GL_GetDrawableSize(window, &width, &height); }
+
+  bool EnsureTarget() {
+    if (fbo && fboWidth == width && fboHeight == height) return true;
+    if (!fbo) {
+      glGenFramebuffers(1, &fbo);
+      glGenRenderbuffers(1, &colorRb);
+      glGenRenderbuffers(1, &depthRb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, std::max(width, 1), std::max(height, 1));
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, std::max(width, 1), std::max(height, 1));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    fboWidth = width;
+    fboHeight = height;
+    if (!ok) Log::Error(Format("window: no {0}x{1} framebuffer", width, height));
+    return ok;
+  }
+
+  void Draw(World& world) {
+    auto& screen = world.System<Screen>();
+    if (screen.width() != width || screen.height() != height) screen.SetSize(width, height);
+    if (!EnsureTarget()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    renderer.Render(world, width, height);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& bg = *ImGui::GetBackgroundDrawList();
+    if (debugColliders) view.DrawScene(world, bg, static_cast<float>(width), static_cast<float>(height));
+    view.DrawUi(world, bg, static_cast<float>(height));
+    if (options.showOverlay) {
+      ImGui::SetNextWindowPos(ImVec2(8, static_cast<float>(height) - 8), 0, ImVec2(0, 1));
+      ImGui::SetNextWindowBgAlpha(0.35f);
+      ImGui::Begin("overlay", nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                       ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+      const RenderStats& st = renderer.stats();
+      ImGui::Text("%.0f fps  %.1f s  %d draws  %d meshes  F3 colliders", static_cast<double>(fps),
+                  static_cast<double>(world.time().time), st.meshDraws, st.instances);
+      if (options.overlay) ImGui::TextUnformatted(options.overlay().c_str());
+      ImGui::End();
+    }
+    ImGui::Render();
+    glViewport(0, 0, width, height);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  FramePixels Read() const {
+    FramePixels f;
+    if (!fbo) return f;
+    f.width = fboWidth;
+    f.height = fboHeight;
+    std::vector<unsigned char> up(static_cast<size_t>(f.width) * static_cast<size_t>(f.height) * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, f.width, f.height, GL_RGB, GL_UNSIGNED_BYTE, up.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows run from the bottom; pictures' from the top.
+    f.rgb.resize(up.size());
+    const size_t row = static_cast<size_t>(f.width) * 3;
+    for (int y = 0; y < f.height; ++y)
+      std::copy_n(up.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(f.height - 1 - y) * row), row,
+                  f.rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
+    return f;
+  }
 
   // Mouse positions arrive in window points, top-left origin; the input
   // model wants drawable pixels from the bottom-left.
@@ -154,6 +249,7 @@ struct Window::Impl : ScreenDisplay {
         case SDL_KEYUP: {
           if (e.key.repeat) break;
           if (options.escapeQuits && e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN) quit = true;
+          if (e.key.keysym.sym == SDLK_F3 && e.type == SDL_KEYDOWN) debugColliders = !debugColliders;
           KeyCode k = KeyOf(e.key.keysym.sym);
           if (k != KeyCode::None) in.InjectKey(k, e.type == SDL_KEYDOWN);
           break;
@@ -211,17 +307,6 @@ struct Window::Impl : ScreenDisplay {
     }
   }
 
-  void Screenshot() const { Screenshot(options.screenshotPath); }
-  void Screenshot(const std::string& file) const {
-    std::vector<unsigned char> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-    stbi_flip_vertically_on_write(1);
-    if (stbi_write_png(file.c_str(), width, height, 3, px.data(), width * 3))
-      Log::Message(Format("screenshot written to {0}", file));
-    else
-      Log::Error(Format("could not write the screenshot {0}", file));
-  }
 };
 
 namespace {
@@ -240,9 +325,7 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
 bool Window::DisplayAvailable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wl = std::getenv("WAYLAND_DISPLAY");
-  if ((!x || !*x) && (!wl || !*wl)) return false;
+  if (!HasDisplay()) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   SDL_Quit();
   return true;
@@ -251,9 +334,13 @@ bool Window::DisplayAvailable() {
 bool Window::Open(const WindowOptions& o) {
   auto& m = *impl_;
   m.options = o;
+  m.debugColliders = o.debugColliders;
   // Touches are fed as touches; SDL's mouse copies of them would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  // Without a display a hidden window still gets a context: SDL's offscreen
+  // driver makes an EGL one (Mesa draws it in software).
+  if (o.hidden && !HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_Init(SDL_INIT_VIDEO | (o.hidden ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
     Log::Error(Format("window: SDL could not start: {0}", SDL_GetError()));
     return false;
   }
@@ -264,8 +351,9 @@ bool Window::Open(const WindowOptions& o) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   // No high-DPI drawable: the scene and the UI are drawn in ImGui's window
   // points, which then equal the Screen model's pixels.
+  Uint32 flags = SDL_WINDOW_OPENGL | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
   m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                              o.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                              o.height, flags);
   if (!m.window) {
     Log::Error(Format("window: could not create the window: {0}", SDL_GetError()));
     return false;
@@ -275,15 +363,25 @@ bool Window::Open(const WindowOptions& o) {
     Log::Error(Format("window: no OpenGL 3.3 context: {0}", SDL_GetError()));
     return false;
   }
-  SDL_GL_SetSwapInterval(1);
+  SDL_GL_SetSwapInterval(o.hidden ? 0 : 1);
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini next to the player's files
   ImGui::StyleColorsDark();
+  m.view.LoadFonts();
   ImGui_ImplSDL2_InitForOpenGL(m.window, m.gl);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   m.imgui = true;
+  if (m.options.layerColor) m.view.SetLayerColor(m.options.layerColor);
+  RenderSettings rs;
+  rs.placeholderColor = o.placeholderColor;
+  if (!m.renderer.Init(rs)) return false;
   m.UpdateSize();
+  if (o.hidden) {
+    // A hidden window may report no drawable; the frame is the asked size.
+    m.width = o.width;
+    m.height = o.height;
+  }
   return true;
 }
 
@@ -292,51 +390,26 @@ int Window::Run(World& world) {
   auto& screen = world.System<Screen>();
   screen.SetDisplay(&m);
   world.System<InputSystem>().SetDevice(std::make_unique<SdlInputDevice>(impl_.get()));
-  SceneView view;
-  if (m.options.layerColor) view.SetLayerColor(m.options.layerColor);
   int frames = 0;
   uint64_t last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  float fps = 0;
   while (!m.quit) {
     uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / freq);
     last = now;
     // A stall (window dragged, debugger) must not turn into one huge step.
     dt = std::clamp(dt, 0.001f, 0.1f);
-    fps = fps == 0 ? 1.0f / dt : fps * 0.95f + 0.05f / dt;
+    m.fps = m.fps == 0 ? 1.0f / dt : m.fps * 0.95f + 0.05f / dt;
     if (m.options.frameTime) dt = m.options.frameTime(dt);
 
     if (screen.width() != m.width || screen.height() != m.height) screen.SetSize(m.width, m.height);
     world.Frame(dt);  // input's BeginFrame pumps the window's events
     ++frames;
     if (m.options.afterFrame && !m.options.afterFrame()) m.quit = true;
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    Color sky = view.SkyColor(world);
-    view.DrawScene(world, *ImGui::GetBackgroundDrawList(), static_cast<float>(m.width),
-                   static_cast<float>(m.height));
-    view.DrawUi(world, *ImGui::GetBackgroundDrawList(), static_cast<float>(m.height));
-    ImGui::SetNextWindowPos(ImVec2(8, 8));
-    ImGui::SetNextWindowBgAlpha(0.4f);
-    ImGui::Begin("overlay", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
-                     ImGuiWindowFlags_NoNav);
-    ImGui::Text("%.0f fps  %.1f s", static_cast<double>(fps), static_cast<double>(world.time().time));
-    if (m.options.overlay) ImGui::TextUnformatted(m.options.overlay().c_str());
-    ImGui::End();
-    ImGui::Render();
-
-    glViewport(0, 0, m.width, m.height);
-    glClearColor(sky.r, sky.g, sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    if (!m.options.screenshotPath.empty() && frames == m.options.screenshotFrame) m.Screenshot();
+    m.Draw(world);
+    if (!m.options.screenshotPath.empty() && frames == m.options.screenshotFrame) SavePng(m.options.screenshotPath);
     if (m.options.screenshotNow)
-      if (std::string shot = m.options.screenshotNow(); !shot.empty()) m.Screenshot(shot);
+      if (std::string shot = m.options.screenshotNow(); !shot.empty()) SavePng(shot);
     SDL_GL_SwapWindow(m.window);
 
     if (m.options.maxSeconds > 0 && world.time().time >= m.options.maxSeconds) m.quit = true;
@@ -344,6 +417,31 @@ int Window::Run(World& world) {
   world.System<InputSystem>().SetDevice(nullptr);
   screen.SetDisplay(nullptr);
   return frames;
+}
+
+void Window::DrawFrame(World& world) {
+  impl_->Draw(world);
+  if (!impl_->options.hidden) SDL_GL_SwapWindow(impl_->window);
+}
+
+FramePixels Window::ReadPixels() const { return impl_->Read(); }
+
+const RenderStats& Window::renderStats() const { return impl_->renderer.stats(); }
+
+bool Window::SavePng(const std::string& path) const {
+  FramePixels f = impl_->Read();
+  if (f.rgb.empty() || !stbi_write_png(path.c_str(), f.width, f.height, 3, f.rgb.data(), f.width * 3)) {
+    Log::Error(Format("could not write the screenshot {0}", path));
+    return false;
+  }
+  Log::Message(Format("screenshot written to {0}", path));
+  return true;
+}
+
+Color FramePixels::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 1};
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+  return {rgb[i] / 255.0f, rgb[i + 1] / 255.0f, rgb[i + 2] / 255.0f, 1};
 }
 
 bool Window::OpenSound(World& world) {

@@ -1,11 +1,15 @@
 #pragma once
-// The windowed front end: an SDL2 window with an OpenGL 3.3 core context and
-// Dear ImGui for drawing. SDL, GL and ImGui stay inside Window.cpp.
+// The windowed front end: an SDL2 window with an OpenGL 3.3 core context,
+// the 3D renderer, and Dear ImGui for the UI and debug views. A hidden
+// window draws offscreen (an EGL surfaceless context when there is no
+// display), for shots and render tests. SDL, GL and ImGui stay inside the .cpp files.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/gfx/SceneRenderer.h"
 
 namespace engine {
 
@@ -33,6 +37,23 @@ struct WindowOptions {
   bool escapeQuits = true;
   /// Asked after every frame: a file name writes that frame to it as a PNG.
   std::function<std::string()> screenshotNow;
+  /// The colour of the solid stand-in for an object without a mesh, by its
+  /// collider's layer; alpha 0 draws none (see RenderSettings).
+  std::function<Color(int layer, bool isTrigger)> placeholderColor;
+  /// No window on the screen: frames are drawn offscreen.
+  bool hidden = false;
+  /// The fps and speed lines in the corner.
+  bool showOverlay = true;
+  /// Collider outlines over the scene from the start (F3 switches them).
+  bool debugColliders = false;
+};
+
+/// One drawn frame as RGB bytes, rows from the top.
+struct FramePixels {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  /// The pixel at (x, y) from the top-left; {0,0,0} outside.
+  Color At(int x, int y) const;
 };
 
 class Window {
@@ -54,6 +75,13 @@ class Window {
   bool Open(const WindowOptions& options);
   /// Plays the world frame by frame until quit. Returns the number of frames.
   int Run(World& world);
+  /// Draws the world's current state (scene, UI, overlay) once and shows it.
+  void DrawFrame(World& world);
+  /// The frame last drawn.
+  FramePixels ReadPixels() const;
+  /// Writes the frame last drawn as a PNG; false (logged) when it cannot.
+  bool SavePng(const std::string& path) const;
+  const RenderStats& renderStats() const;
 
   struct Impl;  // SDL, GL and ImGui state (Window.cpp)
 

@@ -29,6 +29,10 @@ struct NamedAssetKind {
   std::vector<std::string> extensions;
   /// Makes the asset from a file; nullptr with `error` set when it cannot.
   std::function<std::unique_ptr<Asset>(const std::string& file, std::string& error)> load;
+  /// For kinds whose `load` gives a stand-in for a bad file (so the objects
+  /// using it still load): false with `error` when the file is bad. The
+  /// content check asks this instead of loading.
+  std::function<bool(const std::string& file, std::string& error)> check{};
 };
 
 /// The form in which content names a shared object (the writer uses it).

@@ -20,6 +20,11 @@ const TypeInfo* KindOf(const std::string& folder, const fs::path& p) {
         if (p.extension() == ext) return type;
   return nullptr;
 }
+const NamedAssetKind* KindNamed(const TypeInfo& type) {
+  for (auto& [t, kind] : AssetDatabase::NamedKinds())
+    if (t == &type) return &kind;
+  return nullptr;
+}
 }  // namespace
 
 ContentCheck::Result ContentCheck::Run(const std::string& dir) {
@@ -68,6 +73,9 @@ ContentCheck::Result ContentCheck::Run(const std::string& dir) {
       db.FindTemplate(name, faults);
     } else if (folder == "assets") {
       db.FindAsset(name, faults);
+    } else if (const NamedAssetKind* kind = KindNamed(*named); kind && kind->check) {
+      std::string error;
+      if (!kind->check(file, error)) faults.push_back({file, "", error});
     } else {
       db.FindNamedAsset(*named, name, faults);
     }

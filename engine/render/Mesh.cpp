@@ -17,7 +17,10 @@ void Mesh::CopyFrom(const Mesh& o) {
   normals_ = o.normals_;
   uv_ = o.uv_;
   triangles_ = o.triangles_;
+  colors_ = o.colors_;
   bounds_ = o.bounds_;
+  placeholder_ = o.placeholder_;
+  ++revision_;
 }
 
 void Mesh::Clear() {
@@ -25,7 +28,9 @@ void Mesh::Clear() {
   normals_.clear();
   uv_.clear();
   triangles_.clear();
+  colors_.clear();
   bounds_ = {};
+  ++revision_;
 }
 
 bool Mesh::SetTriangles(std::vector<int> indices) {
@@ -41,6 +46,7 @@ bool Mesh::SetTriangles(std::vector<int> indices) {
       return false;
     }
   triangles_ = std::move(indices);
+  ++revision_;
   RecalculateBounds();
   return true;
 }
@@ -65,6 +71,7 @@ void Mesh::RecalculateNormals() {
     normals_[static_cast<size_t>(ic)] += n;
   }
   for (Vec3& n : normals_) n = Math::Normalized(n);
+  ++revision_;
   if (firstBad != SIZE_MAX)
     Log::Error(
         Format("[Mesh.RecalculateNormals] {0}: triangle {1} names missing vertices; damaged triangles "
@@ -89,7 +96,8 @@ const bool Mesh::kRegistered = (Register<Mesh, Asset>("Mesh")
                                     .Field("vertices", &Mesh::vertices_)
                                     .Field("normals", &Mesh::normals_)
                                     .Field("uv", &Mesh::uv_)
-                                    .Field("triangles", &Mesh::triangles_),
+                                    .Field("triangles", &Mesh::triangles_)
+                                    .Field("colors", &Mesh::colors_),
                                 true);
 
 }  // namespace engine

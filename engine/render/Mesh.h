@@ -3,6 +3,7 @@
 // recomputed on request (after the vertices moved). Triangles are index
 // triples; front faces wind clockwise seen from the front, so a face's normal
 // is Cross(b - a, c - a).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -21,12 +22,27 @@ class Mesh : public Asset {
   void Clear();
 
   const std::vector<Vec3>& vertices() const { return vertices_; }
-  void SetVertices(std::vector<Vec3> v) { vertices_ = std::move(v); }
+  void SetVertices(std::vector<Vec3> v) {
+    vertices_ = std::move(v);
+    ++revision_;
+  }
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   const std::vector<Vec3>& normals() const { return normals_; }
-  void SetNormals(std::vector<Vec3> n) { normals_ = std::move(n); }
+  void SetNormals(std::vector<Vec3> n) {
+    normals_ = std::move(n);
+    ++revision_;
+  }
   const std::vector<Vec2>& uv() const { return uv_; }
-  void SetUV(std::vector<Vec2> uv) { uv_ = std::move(uv); }
+  void SetUV(std::vector<Vec2> uv) {
+    uv_ = std::move(uv);
+    ++revision_;
+  }
+  /// Per-vertex colours (models carry their paint this way); empty for white.
+  const std::vector<Color>& colors() const { return colors_; }
+  void SetColors(std::vector<Color> c) {
+    colors_ = std::move(c);
+    ++revision_;
+  }
   const std::vector<int>& triangles() const { return triangles_; }
   /// Refused with an error (the mesh keeps its triangles) when the count is
   /// not a multiple of 3 or an index names no vertex. Recomputes the bounds.
@@ -39,6 +55,11 @@ class Mesh : public Asset {
   /// The box around the vertices (empty at the origin for no vertices).
   void RecalculateBounds();
   const Bounds& bounds() const { return bounds_; }
+  /// Grows with every change of the data, so a GPU copy knows when it is stale.
+  uint64_t revision() const { return revision_; }
+  /// True for the stand-in a mesh file that could not be read was given.
+  bool placeholder() const { return placeholder_; }
+  void SetPlaceholder(bool v) { placeholder_ = v; }
 
  private:
   static const bool kRegistered;
@@ -47,7 +68,10 @@ class Mesh : public Asset {
   std::vector<Vec3> normals_;
   std::vector<Vec2> uv_;
   std::vector<int> triangles_;
+  std::vector<Color> colors_;
   Bounds bounds_;
+  uint64_t revision_ = 0;
+  bool placeholder_ = false;
 };
 
 }  // namespace engine

@@ -17,12 +17,18 @@ Mesh* MeshFilter::mesh() {
     if (Mesh* shared = sharedMesh_.get()) {
       own_->SetName(shared->name() + " (Instance)");
       own_->CopyFrom(*shared);
+    } else if (primitive_ != PrimitiveType::None) {
+      own_ = MakePrimitive(primitive_);
+      own_->SetName(own_->name() + " (Instance)");
     }
   }
   return own_.get();
 }
 
 const bool MeshFilter::kRegistered =
-    (Register<MeshFilter, Component>("MeshFilter").Field("mesh", &MeshFilter::sharedMesh_), true);
+    (Register<MeshFilter, Component>("MeshFilter")
+         .Field("mesh", &MeshFilter::sharedMesh_)
+         .Field("primitive", &MeshFilter::primitive_),
+     true);
 
 }  // namespace engine

@@ -57,7 +57,7 @@ void ParticleSystem::Spawn(int count) {
   Transform* t = transform();
   Vec3 origin = t->position();
   Vec3 velocity = t->forward() * startSpeed_;
-  for (int i = 0; i < count; ++i) particles_.push_back({origin, velocity, startLifetime_});
+  for (int i = 0; i < count; ++i) particles_.push_back({origin, velocity, startLifetime_, nextSeed_++});
 }
 
 void ParticleSystem::Step(float dt) {
@@ -102,6 +102,8 @@ const bool ParticleSystem::kRegistered =
          .Field("maxParticles", &ParticleSystem::maxParticles_)
          .Field("rateOverTime", &ParticleSystem::rateOverTime_)
          .Field("emissionEnabled", &ParticleSystem::emissionEnabled_)
+         .Field("additive", &ParticleSystem::additive_)
+         .Field("spreadAngle", &ParticleSystem::spreadAngle_)
          .Method("Play", &ParticleSystem::Play)
          .Method("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop))
          .Method("Pause", &ParticleSystem::Pause)

@@ -4,6 +4,7 @@
 // particle lives `startLifetime` seconds moving along the emitter's forward
 // axis at `startSpeed`. Particles advance on game time after Update
 // (ParticleSimulation); the renderer draws them from particles().
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -19,6 +20,9 @@ class ParticleSystem : public Behaviour {
     Vec3 position;
     Vec3 velocity;
     float remainingLifetime;
+    /// Counts the system's particles from 0; the renderer spreads and sizes
+    /// them from it, so drawing draws no random numbers of the game.
+    uint32_t seed = 0;
   };
 
   ~ParticleSystem() override;
@@ -47,6 +51,12 @@ class ParticleSystem : public Behaviour {
   /// The emission switch (the system may play with its emission off).
   bool emissionEnabled() const { return emissionEnabled_; }
   void SetEmissionEnabled(bool on) { emissionEnabled_ = on; }
+  /// Drawn adding light (fire, sparks, explosions) instead of covering (smoke, dust).
+  bool additive() const { return additive_; }
+  void SetAdditive(bool v) { additive_ = v; }
+  /// How far particles fan out from the forward axis, degrees (0: a thin line).
+  float spreadAngle() const { return spreadAngle_; }
+  void SetSpreadAngle(float deg) { spreadAngle_ = Math::Clamp(deg, 0, 180); }
 
   /// Starts (or resumes) playing; a stopped system starts its duration over.
   void Play();
@@ -87,6 +97,9 @@ class ParticleSystem : public Behaviour {
   int maxParticles_ = 1000;
   float rateOverTime_ = 10;
   bool emissionEnabled_ = true;
+  bool additive_ = false;
+  float spreadAngle_ = 25;
+  uint32_t nextSeed_ = 0;
 
   ParticleSimulation* simulation_ = nullptr;
   bool playing_ = false;

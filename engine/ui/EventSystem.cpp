@@ -41,12 +41,7 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 
 // --- raycasts ------------------------------------------------------------------------
 
-namespace {
-
-/// Drawing order: the path of sibling indices from the root (the root by its
-/// creation serial). A parent comes before its children, earlier siblings
-/// before later ones.
-std::vector<uint64_t> DrawPath(const GameObject& go) {
+std::vector<uint64_t> EventSystem::DrawPath(const GameObject& go) {
   std::vector<uint64_t> path;
   const Transform* t = go.transform();
   for (; t->parent(); t = t->parent()) path.push_back(static_cast<uint64_t>(t->GetSiblingIndex()));
@@ -54,8 +49,6 @@ std::vector<uint64_t> DrawPath(const GameObject& go) {
   std::reverse(path.begin(), path.end());
   return path;
 }
-
-}  // namespace
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const Vec2& screenPosition) const {
   std::vector<RaycastResult> out;

@@ -35,6 +35,10 @@ class EventSystem : public WorldSystem {
   void SetSelectedGameObject(GameObject* go);
   bool alreadySelecting() const { return selecting_; }
 
+  /// Drawing order of a UI object: the sibling indices from its root (the
+  /// root by creation serial); smaller paths are drawn first.
+  static std::vector<uint64_t> DrawPath(const GameObject& go);
+
   /// Every UI graphic under the point that pointers hit, topmost first:
   /// higher canvas sorting order first, then later in drawing order (later
   /// siblings and children are drawn over earlier ones). Covered elements are
