@@ -62,6 +62,18 @@ def template(name, component=None):
     return r
 
 
+def mesh(name, material=None):
+    """The components that draw content/meshes/<name>.glb on an object (the
+    models come from meshes_content.py); `material` tints it (white: as modelled)."""
+    renderer = comp("MeshRenderer", materials=[asset(material)]) if material else comp("MeshRenderer")
+    return [comp("MeshFilter", mesh={"name": name}), renderer]
+
+
+def primitive(shape, material):
+    """A built-in shape (Cube, Sphere, Capsule, Cylinder, Plane) in a material's colour."""
+    return [comp("MeshFilter", primitive=shape), comp("MeshRenderer", materials=[asset(material)])]
+
+
 def call(target, name):
     return [{"target": target, "call": name}]
 

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import music_content  # noqa: E402  the synthesized music loop
 import weapons_content  # noqa: E402  the guns and knives mounted on the car
-from content_json import asset, comp, obj, path, write, write_wav  # noqa: E402
+from content_json import asset, comp, mesh, obj, path, write, write_wav  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -70,7 +70,7 @@ def car(position):
              _ammoMedium=path("Car/car/ammo medium"), _ammoLarge=path("Car/car/ammo large")),
     ], children=[
         obj("WheelColliders", WHEELS, children=[wheel(n) for n in WHEEL_AT]),
-        obj("WheelTransform", PLAYER, children=[obj(n, PLAYER, pos=p) for n, p in WHEEL_AT.items()]),
+        obj("WheelTransform", PLAYER, children=[obj(n, PLAYER, pos=p, comps=mesh("wheel")) for n, p in WHEEL_AT.items()]),
         obj("ColliderBottom", PLAYER, pos=[0, 0.35, 0], components=[box([1.8, 0.4, 4])]),
         obj("ColliderTop", PLAYER, pos=[0, 0.8, -0.3], components=[box([1.6, 0.5, 2.4])]),
         # The nose: static scenery touching it wrecks the car.
@@ -89,7 +89,7 @@ def car(position):
                  pinchRange={"min": 0.7, "max": 1.4}, volumeMinScale=0.5, rBody=path("Car"),
                  rangeSpeeds=[{"low": 0, "high": 25}, {"low": 25, "high": 60}],
                  prefOptions=asset("prefs/options"), car=path("Car"))]),
-        obj("car", PLAYER, children=[obj("cover", PLAYER, pos=[0, 1.1, 0.8]),
+        obj("car", PLAYER, comps=mesh("car_body"), children=[obj("cover", PLAYER, pos=[0, 1.1, 0.8]),
                                      obj("ammo small", PLAYER, pos=[-0.5, 1.1, -1.4]),
                                      obj("ammo medium", PLAYER, pos=[0, 1.1, -1.4]),
                                      obj("ammo large", PLAYER, pos=[0.5, 1.1, -1.4])]),

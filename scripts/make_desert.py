@@ -12,7 +12,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from content_json import asset, call, comp, obj, path, write  # noqa: E402
+from content_json import asset, call, comp, mesh, obj, path, primitive, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 import effects_content  # noqa: E402
 from weapons_content import GUNS  # noqa: E402
@@ -34,7 +34,8 @@ CLIPS = {
     "robot_attack_in": (0.6, "Once"), "robot_attack_on": (1.5, "Once"), "robot_attack_out": (0.6, "Once"),
     "prop_wobble": (0.8, "Once"),
 }
-MATERIALS = {"robot_body": [0.55, 0.55, 0.6, 1], "robot_hit": [1, 0.2, 0.2, 1]}
+MATERIALS = {"robot_body": [1, 1, 1, 1], "robot_hit": [1, 0.2, 0.2, 1], "road": [0.36, 0.34, 0.33, 1],
+             "road_line": [0.95, 0.9, 0.7, 1]}
 
 
 def write_assets():
@@ -68,7 +69,7 @@ def zombie_small():
              fireDoll=tmpl("ZombieDollFire"), dollLiveTime=5, _msgHitCount=asset("messages/hit_count")),
     ], children=[obj("sprite", comps=[comp("Animation", clips=[{"asset": "anims/zombie_idle"},
                                                               {"asset": "anims/zombie_walk"}],
-                                           playAutomatically=False)])])]}
+                                           playAutomatically=False)] + mesh("zombie"))])]}
 
 
 def zombie_big():
@@ -82,7 +83,8 @@ def zombie_big():
     sprite = obj("sprite", comps=[comp("Animation", playAutomatically=False, clips=[
         {"asset": f"anims/{n}"} for n in ["robot_idle", "robot_walk", "robot_turn", "robot_attack_in",
                                           "robot_attack_on", "robot_attack_out"]])], children=[
-        obj("robot1", comps=[comp("SkinnedMeshRenderer", materials=[asset("materials/robot_body")])]),
+        obj("robot1", comps=[comp("SkinnedMeshRenderer", sharedMesh={"name": "robot"},
+                                  materials=[asset("materials/robot_body")])]),
         obj("Bone_hips", pos=[0, 1.2, 0], children=[obj("Bone_torso", pos=[0, 0.8, 0], children=[head])])])
     return {"template": "ZombieBig", "objects": [obj("ZombieBig", layer=8, comps=[
         comp("CapsuleCollider", radius=0.6, height=3, center=[0, 1.5, 0]),
@@ -100,7 +102,7 @@ def crash_prop(name, size, mass):
         comp("BoxCollider", size=size, center=[0, size[1] / 2, 0]),
         comp("StaticCrash", showDestructionTime=4, sprite=path(f"{name}/sprite"),
              crashElements=path(f"{name}/crash")),
-    ], children=[obj("sprite"), obj("crash", active=False, children=[
+    ], children=[obj("sprite", comps=mesh(name.lower())), obj("crash", active=False, children=[
         obj(f"piece {i}", pos=[0.3 * i - 0.3, size[1] / 2, 0], comps=[
             comp("BoxCollider", size=[size[0] / 3, size[1] / 2, size[2] / 3]), comp("Rigidbody", mass=mass / 3)])
         for i in range(3)])])]}
@@ -111,7 +113,11 @@ def shake_prop(name, size):
         comp("BoxCollider", size=size, center=[0, size[1] / 2, 0]),
         comp("StaticShake", anim=path(f"{name}/sprite", "Animation")),
     ], children=[obj("sprite", comps=[comp("Animation", clips=[asset("anims/prop_wobble")],
-                                           playAutomatically=False)])])]}
+                                           playAutomatically=False)] + mesh(name.lower()))])]}
+
+
+GIFT_MODELS = {"GiftCoin": "gift_coin", "GiftCrate": "gift_box", "AmmoCrateSmall": "ammo_small",
+               "AmmoCrateLarge": "ammo_large"}
 
 
 def gift(name, kind, coin_value, trigger_layer=15):
@@ -119,7 +125,7 @@ def gift(name, kind, coin_value, trigger_layer=15):
         comp("SphereCollider", radius=0.6, isTrigger=True, center=[0, 0.6, 0]),
         comp("GiftUnit", type=kind, takeViewPrefab=tmpl("GiftTakeView"), catchRadius=2.5, noActiveTime=0.5,
              takeViewLiveTime=1.5, coinValue=coin_value, _msgCoinCount=asset("messages/coin_count")),
-    ], children=[obj("sprite")])]}
+    ], children=[obj("sprite", comps=mesh(GIFT_MODELS[name]))])]}
 
 
 def write_templates():
@@ -129,7 +135,7 @@ def write_templates():
     for n in ["ZombieDollExplo", "ZombieDollCut", "ZombieDollFire", "RobotDoll"]:
         write(f"templates/{n}.json", doll(n, False))
     write("templates/Coin.json", {"template": "Coin", "objects": [obj("Coin", layer=11, comps=[
-        comp("SphereCollider", radius=0.2), comp("Rigidbody", mass=0.2)])]})
+        comp("SphereCollider", radius=0.2), comp("Rigidbody", mass=0.2)] + mesh("coin"))]})
     write("templates/Barrel.json", crash_prop("Barrel", [0.8, 1.2, 0.8], 30))
     write("templates/Fence.json", crash_prop("Fence", [2.5, 1.2, 0.3], 40))
     write("templates/Cactus.json", shake_prop("Cactus", [0.6, 2.2, 0.6]))
@@ -159,7 +165,12 @@ def points(prefix, zs, xs):
 def level(car_template, track):
     rng = random.Random(2024)
     objects = [obj("Ground", layer=0, pos=[0, -0.5, ROAD_LENGTH / 2 - 50],
-                   comps=[comp("BoxCollider", size=[120, 1, ROAD_LENGTH + 200])])]
+                   comps=[comp("BoxCollider", size=[120, 1, ROAD_LENGTH + 200])]),
+               # The road: asphalt between the kerbs and a dashed centre line, just above the sand.
+               obj("Road", pos=[0, 0.02, ROAD_LENGTH / 2 - 40], scale=[2 * ROAD_HALF_WIDTH / 10 - 0.6, 1, (ROAD_LENGTH + 80) / 10],
+                   comps=primitive("Plane", "materials/road"))]
+    objects += [obj(f"Road Line {k}", pos=[0, 0.03, z], scale=[0.025, 1, 0.3], comps=primitive("Plane", "materials/road_line"))
+                for k, z in enumerate(range(-30, ROAD_LENGTH, 10))]
 
     # Buildings line both sides; gaps between them are closed by walls
     # further out, so the road stays a corridor.
@@ -269,16 +280,25 @@ def level(car_template, track):
         return comp("RectTransform", anchorMin=anchor, anchorMax=anchor, anchoredPosition=pos, sizeDelta=size,
                     pivot=pivot or anchor)
 
-    def label(name, anchor, pos, text, size=28, colour=(1, 1, 1, 1), active=None, align="UpperLeft"):
+    def caption(text, right=False):
+        # A small title just above its value; a child, so it hides with it.
+        corner = [1, 1] if right else [0, 1]
+        return obj("caption", comps=[rect(corner, [0, 2], [240, 22], pivot=[corner[0], 0]),
+                                     comp("Text", text=text, fontSize=18, color=[1, 1, 1, 0.85],
+                                          alignment="LowerRight" if right else "LowerLeft")])
+
+    def label(name, anchor, pos, text, size=28, colour=(1, 1, 1, 1), active=None, align="UpperLeft", title=None):
         return obj(name, active=active, comps=[rect(anchor, pos, [360, 44]),
                                                comp("Text", text=text, fontSize=size, color=list(colour),
-                                                    alignment=align)])
+                                                    alignment=align)],
+                   children=[caption(title, align.endswith("Right"))] if title else None)
 
-    def bar(name, anchor, pos, colour, fill=None):
+    def bar(name, anchor, pos, colour, fill=None, title=None):
         fields = {"color": list(colour)}
         if fill is not None:
             fields.update(type="Filled", fillAmount=fill)
-        return obj(name, comps=[rect(anchor, pos, [240, 16]), comp("Image", **fields)])
+        return obj(name, comps=[rect(anchor, pos, [240, 16]), comp("Image", **fields)],
+                   children=[caption(title, anchor[0] == 1)] if title else None)
 
     hud.setdefault("components", []).extend([
         comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
@@ -288,19 +308,19 @@ def level(car_template, track):
                            answer("hit_count", "onMsgEventInt", path("HUD/Hits", "UIHitsCount"), "OnHitCount"),
                            answer("car_hit_save", "onMsgEvent", path("HUD/Hits", "UIHitsCount"), "OnSaveMaxHitCount"),
                            answer("car_hit_zoom", "onMsgEvent", path("HUD/Hits", "UIHitsCount"), "OnZoom")],
-            children=[obj("frame", children=[label("counter_hits", [0, 1], [20, -80], "0", 40)]),
+            children=[obj("frame", children=[label("counter_hits", [0, 1], [20, -80], "0", 40, title="HITS")]),
                       label("record", [0.5, 1], [0, -70], "NEW RECORD!", 36, (1, 0.85, 0.2, 1), active=False)]),
         obj("Coins", comps=[comp("UICoinsCount", _prefStats=asset("prefs/game_stats"),
                                  prefSocial=asset("prefs/social_center"), _txt=path("HUD/Coins/label", "Text"),
                                  _failCoins=path("HUD/Coins/fail")),
                             answer("coin_count", "onMsgEventInt", path("HUD/Coins", "UICoinsCount"), "OnCoinCount")],
-            children=[label("label", [1, 1], [-20, -20], "0", 32, (1, 0.85, 0.2, 1), align="UpperRight"),
-                      label("fail", [1, 1], [-20, -60], "-", 28, (1, 0.3, 0.3, 1), active=False,
+            children=[label("label", [1, 1], [-20, -44], "0", 32, (1, 0.85, 0.2, 1), align="UpperRight", title="COINS"),
+                      label("fail", [1, 1], [-20, -84], "-", 28, (1, 0.3, 0.3, 1), active=False,
                             align="UpperRight")]),
         obj("Ammo", comps=[comp("UIAmmo", _txt=path("HUD/Ammo/label", "Text")),
                            answer("gun_ammo_count", "onMsgEventInt", path("HUD/Ammo", "UIAmmo"), "AmmoCount"),
                            answer("guns_ammo_show_hide", "onMsgEventBool", path("HUD/Ammo", "UIAmmo"), "ShowHide")],
-            children=[label("label", [0, 0], [20, 60], "", 32)]),
+            children=[label("label", [0, 0], [20, 60], "", 32, title="AMMO")]),
         obj("Overheat", comps=[comp("UIOverheat", prefItems=asset("prefs/shop_items"),
                                     bar=path("HUD/Overheat/bar", "RectTransform"),
                                     lockSwichObject=path("HUD/Overheat/locked")),
@@ -310,6 +330,8 @@ def level(car_template, track):
                                answer("gun_overheat_second_reset", "onMsgEventFloat", path("HUD/Overheat", "UIOverheat"), "SecondReset"),
                                answer("gun_overheat_lock_switch", "onMsgEvent", path("HUD/Overheat", "UIOverheat"), "SetLockSwich")],
             children=[bar("bar", [0, 0], [20, 30], (1, 0.45, 0.1, 1)),
+                      # Beside the bar, not under it: the bar's scale shows the heat.
+                      label("caption", [0, 0], [20, 48], "HEAT", 18, (1, 1, 1, 0.85), align="LowerLeft"),
                       label("locked", [0, 0], [20, 100], "GUN IS COOLING", 24, (1, 0.45, 0.1, 1), active=False)]),
         # One plate per gun, named as the gun's object under "Guns"; a tap
         # raises the change request, which the listener hands to the manager.
@@ -326,7 +348,8 @@ def level(car_template, track):
                                       img=path("HUD/Hand Brake/gauge/fill", "Image")),
                                  answer("hand_brake_view", "onMsgEventFloat", path("HUD/Hand Brake", "UIHandBreakFill"), "SetValue"),
                                  answer("hand_brake_done", "onMsgEvent", path("HUD/Hand Brake", "UIHandBreakFill"), "OnDone")],
-            children=[obj("gauge", active=False, children=[bar("fill", [1, 0], [-20, 30], (0.3, 0.8, 1, 1), 1.0)])]),
+            children=[obj("gauge", active=False, children=[bar("fill", [1, 0], [-20, 30], (0.3, 0.8, 1, 1), 1.0,
+                                                                  title="HAND BRAKE")])]),
     ]
     # The game-over screen and the pause button answer the car's messages
     # themselves; the log lines that stood in for them go.

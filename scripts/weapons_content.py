@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from content_json import asset, comp, obj, path, template, write, write_wav  # noqa: E402
+from content_json import asset, comp, mesh, obj, path, template, write, write_wav  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -81,9 +81,10 @@ def gun(kind, own_path, manager=None):
         prefItems=asset("prefs/shop_items"))
     if manager:
         fields["_manager"] = manager
-    return obj(kind, PLAYER, components=[hatch_animator(), comp("Gun", **fields)] + sound_volume("gun_" + kind),
+    return obj(kind, PLAYER, components=[hatch_animator(), comp("Gun", **fields)] + sound_volume("gun_" + kind)
+               + mesh("gun_base"),
                children=[
-                   obj("Barrel", PLAYER, pos=[0, 0.3, 0], children=[
+                   obj("Barrel", PLAYER, pos=[0, 0.3, 0], comps=mesh("gun_barrel_" + kind), children=[
                        obj("ShotPoint", PLAYER, pos=[0, 0, 0.9]),
                        obj("Barrel_Idle", PLAYER),
                        obj("Barrel_Shot", PLAYER, active=False),
