@@ -1,8 +1,9 @@
 // `vantor shot`: one frame of a seeded run as a PNG, drawn offscreen.
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "app/Args.h"
 #include "app/Commands.h"
 #include "app/LayerColors.h"
 #include "app/PlayWindowed.h"
@@ -24,55 +25,28 @@
 
 namespace {
 
-bool ParseInt(const std::string& text, long lo, long hi, long& out) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
+struct ShotArgs {
+  std::string level = "desert";
+  std::string content = app::DefaultContentDir();
+  std::string out;
+  std::string shadows = "on";
+  uint32_t seed = 1;
+  int frame = 150;
+  int width = 1280, height = 720;
+  bool colliders = false;
+};
 
-int Shot(const std::vector<std::string>& args) {
-  const std::string content = app::Option(args, "--content", app::SourceDir() + "/content");
-  const std::string out = app::Option(args, "--out");
-  const std::string shadows = app::Option(args, "--shadows", "on");
-  long seed = 1, frame = 150, width = 1280, height = 720;
-  struct Num {
-    const char* flag;
-    long lo, hi;
-    long* value;
-  };
-  for (const Num& n : {Num{"--seed", 0, 4294967295L, &seed}, Num{"--frame", 1, 100000, &frame},
-                       Num{"--width", 16, 8192, &width}, Num{"--height", 16, 8192, &height}}) {
-    std::string v = app::Option(args, n.flag);
-    if (!v.empty() && !ParseInt(v, n.lo, n.hi, *n.value)) {
-      std::fprintf(stderr, "shot: %s wants a whole number from %ld to %ld, not '%s'\n", n.flag, n.lo, n.hi,
-                   v.c_str());
-      return 2;
-    }
-  }
-  if (out.empty()) {
-    std::fprintf(stderr, "shot: --out FILE.png is required\n");
-    return 2;
-  }
-  if (shadows != "on" && shadows != "off") {
-    std::fprintf(stderr, "shot: --shadows is on or off, not '%s'\n", shadows.c_str());
-    return 2;
-  }
-  const std::string level = app::FindLevel(content, app::Option(args, "--level", "desert"), true);
-  if (level.empty()) {
-    std::fprintf(stderr, "shot: no level '%s' in %s/scenes\n", app::Option(args, "--level", "desert").c_str(),
-                 content.c_str());
-    return 2;
-  }
+int Shot(const ShotArgs& a) {
+  const std::string level = app::FindLevel(a.content, a.level, true);
+  if (level.empty()) return app::UsageError("shot", "no level '" + a.level + "' in " + a.content + "/scenes");
 #if VANTOR_HAS_GFX
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   // A shot never touches the player's store: a fresh one in memory, with the
   // turret a headless run would give.
   engine::PlayerPrefs::UseMemory();
-  Vantor::Game::Utils::SeedForRun(static_cast<uint32_t>(seed));
+  Vantor::Game::Utils::SeedForRun(a.seed);
   Vantor::Game::Behavior::Components::Composites::RandomSelector::SetSeedClock(
-      [s = seed] { return static_cast<int64_t>(s); });
+      [s = a.seed] { return static_cast<int64_t>(s); });
   Vantor::Game::Enemy::Zombie::ZombieEnemy::countHitForCoin = 3;
   {
     Vantor::Game::Preferences::PrefDatasSGuns guns;
@@ -81,11 +55,11 @@ int Shot(const std::vector<std::string>& args) {
 
   engine::WindowOptions o;
   o.title = "Vantor shot";
-  o.width = static_cast<int>(width);
-  o.height = static_cast<int>(height);
+  o.width = a.width;
+  o.height = a.height;
   o.hidden = true;
   o.showOverlay = false;
-  o.debugColliders = app::HasFlag(args, "--colliders");
+  o.debugColliders = a.colliders;
   o.layerColor = app::LayerColor;
   o.placeholderColor = app::PlaceholderColor;
   engine::Window window;
@@ -95,23 +69,23 @@ int Shot(const std::vector<std::string>& args) {
   }
   engine::World world;
   auto& db = world.System<engine::AssetDatabase>();
-  db.SetRoot(content);
+  db.SetRoot(a.content);
   // The game's own shadow setting, as the options screen stores it.
   if (auto* view = db.LoadAsset<Vantor::Game::Preferences::PrefDatasView>("prefs/view"))
-    view->SetIsShadowLight(shadows == "on");
+    view->SetIsShadowLight(a.shadows == "on");
   if (!world.System<engine::SceneManager>().LoadSceneNow(level)) {
     std::fprintf(stderr, "shot: the level %s could not be loaded\n", level.c_str());
     return 1;
   }
   world.CreateGameObject("Autopilot")->AddComponent<Vantor::Game::DevAids::Autopilot>();
   // The same steps as a headless run: one physics step per frame.
-  for (long f = 0; f < frame; ++f) world.Frame(0.02f);
+  for (int f = 0; f < a.frame; ++f) world.Frame(0.02f);
   window.DrawFrame(world);
-  if (!window.SavePng(out)) return 1;
+  if (!window.SavePng(a.out)) return 1;
   const engine::RenderStats& st = window.renderStats();
-  std::printf("%s: %s seed %ld frame %ld, %dx%d, shadows %s (%d meshes in %d draws, %d culled, %d particles)\n",
-              out.c_str(), level.c_str(), seed, frame, static_cast<int>(width), static_cast<int>(height),
-              shadows.c_str(), st.instances, st.meshDraws, st.culled, st.particles);
+  std::printf("%s: %s seed %u frame %d, %dx%d, shadows %s (%d meshes in %d draws, %d culled, %d particles)\n",
+              a.out.c_str(), level.c_str(), a.seed, a.frame, a.width, a.height, a.shadows.c_str(), st.instances,
+              st.meshDraws, st.culled, st.particles);
   return 0;
 #else
   std::fprintf(stderr, "shot: this build has no window front end\n");
@@ -120,6 +94,23 @@ int Shot(const std::vector<std::string>& args) {
 }
 
 const bool kCmd = app::AddCommand(
-    {"shot", "--level NAME [--seed N] [--frame F] --out FILE.png [--shadows on|off] [--width W] [--height H]",
-     "draw one frame of a seeded run to a PNG, offscreen", Shot});
+    {"shot", "draw one frame of a seeded run to a PNG, offscreen (no window is shown)", [](CLI::App& cmd) {
+       auto a = std::make_shared<ShotArgs>();
+       cmd.add_option("--level", a->level, "the level's scene name")->capture_default_str();
+       cmd.add_option("--seed", a->seed, "the run's random seed")->check(app::Seed)->capture_default_str();
+       cmd.add_option("--frame", a->frame, "the frame drawn (0.02 s game steps)")
+           ->check(app::Count)
+           ->capture_default_str();
+       cmd.add_option("--out", a->out, "the PNG file written")->required();
+       cmd.add_option("--shadows", a->shadows, "the game's shadow setting")
+           ->check(CLI::IsMember({"on", "off"}))
+           ->capture_default_str();
+       cmd.add_option("--width", a->width, "picture width in pixels")->check(CLI::Range(16, 8192))->capture_default_str();
+       cmd.add_option("--height", a->height, "picture height in pixels")
+           ->check(CLI::Range(16, 8192))
+           ->capture_default_str();
+       cmd.add_option("--content", a->content, "the content folder")->capture_default_str();
+       cmd.add_flag("--colliders", a->colliders, "draw collider outlines over the frame (as F3 does)");
+       return [a] { return Shot(*a); };
+     }});
 }  // namespace
