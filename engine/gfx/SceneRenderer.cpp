@@ -582,7 +582,7 @@ struct SceneRenderer::Impl {
   // An orthographic box along the light that covers what the camera sees
   // near it, snapped to whole texels so that shadows do not crawl as it moves.
   Mat4 LightViewProj(const Vec3& lightDir, const ViewPoint& eye) const {
-    constexpr float kHalf = 45, kDepth = 150;
+    constexpr float kHalf = 36, kDepth = 150;
     Vec3 ahead = eye.rotation * Math::Forward;
     Vec3 focus = eye.position + ahead * (kHalf * 0.8f);
     Vec3 up = std::fabs(lightDir.y) > 0.99f ? Math::Forward : Math::Up;
@@ -759,17 +759,6 @@ void SceneRenderer::Render(const World& world, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   const Vec3 zenith(0.30f, 0.52f, 0.85f), horizon(0.80f, 0.84f, 0.86f), ground(0.72f, 0.64f, 0.50f);
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(m.skyProgram);
-  SetMat(m.skyProgram, "uInvViewProj", glm::inverse(viewProj));
-  SetVec(m.skyProgram, "uEye", eye.position);
-  SetVec(m.skyProgram, "uZenith", zenith);
-  SetVec(m.skyProgram, "uHorizon", horizon);
-  SetVec(m.skyProgram, "uGround", ground);
-  SetVec(m.skyProgram, "uSunDir", lightDir);
-  glBindVertexArray(m.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -795,11 +784,31 @@ void SceneRenderer::Render(const World& world, int width, int height) {
   SetInt(p, "uShadowMap", 0);
   for (auto& [k, b] : m.batches) {
     if (b.visible.empty()) continue;
+    // Near first, so that the depth test spares shading what is hidden.
+    std::sort(b.visible.begin(), b.visible.end(), [&eye](const Instance& x, const Instance& y) {
+      return Math::SqrMagnitude(Vec3(x.model[3]) - eye.position) < Math::SqrMagnitude(Vec3(y.model[3]) - eye.position);
+    });
     ++stats_.meshDraws;
     stats_.instances += static_cast<int>(b.visible.size());
     m.Draw(*b.mesh, b.visible);
   }
   glDisable(GL_CULL_FACE);
+
+  // The sky last among the solids, where nothing was drawn (it lies on the
+  // far plane): the software rasteriser shades only the pixels it shows.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.skyProgram);
+  SetMat(m.skyProgram, "uInvViewProj", glm::inverse(viewProj));
+  SetVec(m.skyProgram, "uEye", eye.position);
+  SetVec(m.skyProgram, "uZenith", zenith);
+  SetVec(m.skyProgram, "uHorizon", horizon);
+  SetVec(m.skyProgram, "uGround", ground);
+  SetVec(m.skyProgram, "uSunDir", lightDir);
+  glBindVertexArray(m.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glDepthFunc(GL_LESS);
 
   // Transparent effects: tested against the scene's depth, not written to it.
   glEnable(GL_BLEND);

@@ -1,9 +1,9 @@
 #pragma once
 // The 3D pass of the window: draws the render model of a world with OpenGL
 // 3.3 core into the bound framebuffer. Order: shadow map (when the scene's
-// directional light casts shadows), sky, opaque meshes (instanced per mesh,
-// culled against the view), particles as camera-facing billboards, line
-// renderers as beams. Objects with colliders but no renderer anywhere in
+// directional light casts shadows), opaque meshes (instanced per mesh,
+// culled against the view), the sky behind them, particles as camera-facing
+// billboards, line renderers as beams. Objects with colliders but no renderer anywhere in
 // their tree are drawn from their colliders as solid placeholders.
 // GL stays inside SceneRenderer.cpp; it needs a current GL context.
 #include <functional>
@@ -19,7 +19,7 @@ struct RenderSettings {
   /// Colour of a collider placeholder on a layer; alpha 0 leaves it out.
   std::function<Color(int layer, bool isTrigger)> placeholderColor;
   /// Shadow-map side in texels.
-  int shadowMapSize = 2048;
+  int shadowMapSize = 1024;
 };
 
 /// What the last frame drew (for tests and the benchmark).

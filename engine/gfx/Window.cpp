@@ -426,6 +426,8 @@ void Window::DrawFrame(World& world) {
 
 FramePixels Window::ReadPixels() const { return impl_->Read(); }
 
+void Window::Finish() const { glFinish(); }
+
 const RenderStats& Window::renderStats() const { return impl_->renderer.stats(); }
 
 bool Window::SavePng(const std::string& path) const {

@@ -77,6 +77,8 @@ class Window {
   int Run(World& world);
   /// Draws the world's current state (scene, UI, overlay) once and shows it.
   void DrawFrame(World& world);
+  /// Waits until the GL has finished every frame asked for (benchmarks).
+  void Finish() const;
   /// The frame last drawn.
   FramePixels ReadPixels() const;
   /// Writes the frame last drawn as a PNG; false (logged) when it cannot.
