@@ -1,6 +1,9 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 
@@ -40,6 +43,10 @@ void GameObject::RefreshActive() {
   bool now = activeSelf_ && parentActive && !constructing_ && !isTemplate() && !dying_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  // Any hook below may destroy this object, a component or a child at once
+  // (a second singleton removes itself in Awake): after each one, re-check
+  // before touching any of them again.
+  RefBase self(this);
   // Components may add or remove components from their hooks: walk by index.
   for (size_t i = 0; i < components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(components_[i].get());
@@ -47,13 +54,22 @@ void GameObject::RefreshActive() {
     if (now && !b->awoken_) {
       b->awoken_ = true;
       if (b->type().hooks & kHookAwake) b->Awake();
-      if (!activeInHierarchy_) return;  // Awake deactivated the object
+      if (!self.object() || !activeInHierarchy_) return;  // Awake destroyed or deactivated the object
+      if (!Resync(i, b)) continue;
     }
     world_->OnBehaviourStateChanged(b);
+    if (!self.object()) return;
+    if (!Resync(i, b)) continue;
     if (!now) world_->StopCoroutines(b);
   }
   auto kids = transform_->children();
-  for (Transform* c : kids) c->gameObject()->RefreshActive();
+  for (Transform* c : kids) {
+    if (!self.object()) return;
+    // A sibling's hook may have destroyed this child meanwhile.
+    const auto& live = transform_->children();
+    if (std::find(live.begin(), live.end(), c) == live.end()) continue;
+    c->gameObject()->RefreshActive();
+  }
 }
 
 void GameObject::OnParentChanged() {
@@ -87,11 +103,27 @@ Component* GameObject::AddComponentOfType(const TypeInfo& type) {
   components_.emplace_back(c);
   world_->RegisterComponent(c);
   if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) {
+    // Awake or OnEnable may destroy the new component or its whole object at
+    // once (a second singleton does): then nothing of either is touched again.
+    RefBase alive(c);
     b->awoken_ = true;
     if (type.hooks & kHookAwake) b->Awake();
+    if (!alive.object()) return nullptr;
     if (!b->destroyed_) world_->OnBehaviourStateChanged(b);
+    if (!alive.object()) return nullptr;
   }
   return c;
+}
+
+bool GameObject::Resync(size_t& i, const Component* c) {
+  if (i < components_.size() && components_[i].get() == c) return true;
+  for (size_t k = 0; k < components_.size(); ++k)
+    if (components_[k].get() == c) {
+      i = k;
+      return true;
+    }
+  --i;  // c is gone: whatever moved into its place is visited next
+  return false;
 }
 
 Component* GameObject::GetComponentOfType(const TypeInfo& type) const {
@@ -109,9 +141,13 @@ std::vector<Component*> GameObject::components() const {
 }
 
 bool GameObject::SendMessage(const std::string& message, const Variant& arg) {
+  // Held by Ref: a handler may destroy this object or its other components.
+  std::vector<std::pair<RefBase, const MessageHandler*>> handlers;
+  for (Component* c : components())
+    if (const MessageHandler* h = c->type().FindMessage(message)) handlers.emplace_back(RefBase(c), h);
   bool any = false;
-  for (Component* c : components()) {
-    if (const MessageHandler* h = c->type().FindMessage(message)) {
+  for (auto& [ref, h] : handlers) {
+    if (auto* c = static_cast<Component*>(ref.object()); c && !c->destroyed_) {
       (*h)(c, arg);
       any = true;
     }

@@ -44,7 +44,8 @@ class GameObject : public Object {
     InitTypeTraits<T>();
     return static_cast<T*>(AddComponentOfType(TypeOf<T>()));
   }
-  /// Creates a component of a registered type; nullptr for a type without factory.
+  /// Creates a component of a registered type; nullptr for a type without
+  /// factory, or when its Awake or OnEnable destroyed it (or this object) at once.
   Component* AddComponentOfType(const TypeInfo& type);
 
   template <class T>
@@ -102,6 +103,8 @@ class GameObject : public Object {
   GameObject() = default;
   void OnParentChanged();
   void RefreshActive();
+  /// After a hook: points `i` at `c` again; false (and `i` one back) when `c` is gone.
+  bool Resync(size_t& i, const Component* c);
 
   std::string tag_ = "Untagged";
   int layer_ = 0;

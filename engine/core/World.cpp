@@ -268,9 +268,11 @@ GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent
   // Place the copy before it wakes, so Awake sees its final pose.
   if (position) root->transform()->SetPosition(*position);
   if (rotation) root->transform()->SetRotation(*rotation);
-  if (want && found) *found = static_cast<Component*>(FindCopy(map, want));
+  RefBase rootRef(root), foundRef(want && found ? FindCopy(map, want) : nullptr);
   FinishConstruction(root);
-  return root;
+  // A copy whose Awake destroyed it at once (a second singleton) is gone.
+  if (found) *found = static_cast<Component*>(foundRef.object());
+  return static_cast<GameObject*>(rootRef.object());
 }
 
 GameObject* World::Copy(const GameObject& original, Transform* parent, CopyInto into,
@@ -348,15 +350,19 @@ void World::DontDestroyOnLoad(GameObject* go) {
 void World::DestroyComponentNow(Component* c) {
   if (!c || c->destroyed_) return;
   GameObject* go = c->gameObject_;
+  if (go->dying_) return;  // goes with its object, which is being destroyed now
   if (c == go->transform_) {
     Log::Error(Format("Destroy: the Transform of [{0}] cannot be destroyed alone", go->name()));
     return;
   }
   c->destroyed_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    RefBase alive(c);  // OnDisable or OnDestroy may destroy the whole object at once
     OnBehaviourStateChanged(b);
+    if (!alive.object()) return;
     StopCoroutines(b);
     if (b->awoken_ && (b->type().hooks & kHookOnDestroy)) b->OnDestroy();
+    if (!alive.object()) return;
   }
   UnregisterComponent(c);
   auto& comps = go->components_;
@@ -368,7 +374,8 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNow(GameObject* go) {
-  if (!go) return;
+  // Already being destroyed: a hook of the dying tree asked again.
+  if (!go || go->dying_) return;
   // Gather the tree, then disable, then destroy, then free.
   std::vector<GameObject*> tree;
   std::vector<GameObject*> stack{go};
@@ -377,6 +384,15 @@ void World::DestroyNow(GameObject* go) {
     stack.pop_back();
     tree.push_back(g);
     for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+  }
+  // A hook of a tree being destroyed may destroy one of its ancestors: the
+  // subtree already in hand stays with the call that holds it, cut loose here.
+  std::erase_if(tree, [](GameObject* g) { return g->dying_; });
+  for (GameObject* g : tree) {
+    auto& kids = g->transform_->children_;
+    for (Transform* c : kids)
+      if (c->gameObject()->dying_) c->parent_ = nullptr;
+    std::erase_if(kids, [](Transform* c) { return c->gameObject()->dying_; });
   }
   for (GameObject* g : tree) g->dying_ = true;
   for (GameObject* g : tree)
@@ -517,7 +533,11 @@ void World::OnBehaviourStateChanged(Behaviour* b) {
   auto& im = *impl_;
   if (should) {
     b->live_ = true;
-    if (hooks & kHookOnEnable) b->OnEnable();
+    if (hooks & kHookOnEnable) {
+      RefBase alive(b);  // OnEnable may destroy b's object at once
+      b->OnEnable();
+      if (!alive.object()) return;
+    }
     if (!b->live_) return;
     if (b->started_) {
       for (int l = 0; l < 3; ++l)
@@ -695,8 +715,11 @@ void World::ReplaceSceneWithEmpty(const std::string& name) { ReplaceScene(name, 
 
 void World::ReplaceScene(const std::string& name, bool build) {
   for (WorldSystem* s : std::vector(systemOrder_)) s->OnSceneUnloading();
+  // By Ref: an OnDestroy may destroy another root at once.
+  std::vector<Ref<GameObject>> roots;
   for (GameObject* g : RootGameObjects())
-    if (g->sceneId_ == activeSceneId_) DestroyNow(g);
+    if (g->sceneId_ == activeSceneId_) roots.emplace_back(g);
+  for (auto& g : roots) DestroyNow(g.get());
   ++activeSceneId_;
   activeScene_ = name;
   if (build && sceneBuilder_) sceneBuilder_(*this, name);
@@ -784,7 +807,7 @@ void World::Frame(float dt) {
       b->started_ = true;
       uint32_t hooks = b->type().hooks;
       if (hooks & kHookStart) b->Start();
-      if (!b->live_) continue;
+      if (!ref || !b->live_) continue;  // Start destroyed or disabled it
       for (int l = 0; l < 3; ++l)
         if ((hooks & ListHook(l)) && b->slots_[l] < 0) {
           b->slots_[l] = static_cast<int32_t>(im.lists[l].items.size());

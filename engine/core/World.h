@@ -87,7 +87,8 @@ class World {
   GameObject* CreateTemplate(std::string name, Transform* parent = nullptr);
   /// Deep copy of an object tree with its components; references inside the
   /// copy are remapped to the copy. Awake/OnEnable run at once for active
-  /// objects, Start at the next frame.
+  /// objects, Start at the next frame. nullptr when a hook destroyed the copy
+  /// at once (a second singleton).
   GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
   GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
