@@ -12,6 +12,7 @@
 #include "engine/core/Register.h"
 #include "engine/core/Text.h"
 #include "engine/io/AssetDatabase.h"
+#include "engine/io/JsonText.h"
 
 namespace engine {
 
@@ -146,13 +147,10 @@ class FileReader {
         if (depth > 0) --depth;
       }
     }
-    try {
-      out = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-      std::string what = e.what();
-      if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos)
-        what = what.substr(p + 2);
-      Fault(root, "not JSON: " + what);
+    JsonTextFault bad;
+    if (!ParseJsonText(text, out, bad)) {
+      faults_.push_back({file_, bad.pointer, bad.pointer.empty() ? "not JSON: " + bad.message : bad.message});
+      ++ownFaults_;
       return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/JsonText.h"
 
 namespace engine {
 
@@ -39,14 +40,13 @@ bool FakeSteamClient::LoadDefinitions(const std::string& path) {
 
 bool FakeSteamClient::LoadDefinitionsFromText(const std::string& text, const std::string& source) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    LoadError(source, Format("byte {0}", e.byte), "not valid JSON");
-    return false;
-  } catch (const json::exception&) {
-    // Numbers too large for any type end up here.
-    LoadError(source, "document", "not valid JSON (a number is out of range)");
+  if (JsonTextFault bad; !ParseJsonText(text, doc, bad)) {
+    if (!bad.pointer.empty())
+      LoadError(source, bad.pointer, bad.message);  // a repeated key
+    else if (bad.byte > 0)
+      LoadError(source, Format("byte {0}", bad.byte), "not valid JSON");
+    else  // numbers too large for any type
+      LoadError(source, "document", "not valid JSON (a number is out of range)");
     return false;
   }
   if (!doc.is_object()) {

@@ -24,6 +24,16 @@ TEST_F(ContentFaultTest, EachFaultIsNamedWithFileAndPathAndNothingIsLoaded) {
         "unexpected "
         "end of input; expected '[', '{', or a literal"}},
       {"not an object", "[1]", {R"(scene.json: /: expected an object with "objects")"}},
+      // The parser would keep the last value and so drop every object.
+      {"duplicate top key",
+       R"({"objects": [{"name": "A"}], "objects": []})",
+       {"scene.json: /objects: duplicate key 'objects'"}},
+      {"duplicate nested key",
+       R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C", "name": "D"}]}]})",
+       {"scene.json: /objects/1/children/0/name: duplicate key 'name'"}},
+      {"duplicate field after nested values",
+       Obj(R"({"stats": [{}, {"steps": [1, 2]}], "v3": [1, 2, 3], "a~/b": 1, "a~/b": 2})"),
+       {"scene.json: /objects/0/components/0/fields/a~0~1b: duplicate key 'a~/b'"}},
       {"unknown top key", R"({"objects": [], "colour": 1})", {"scene.json: /colour: unknown key 'colour'"}},
       {"unknown type",
        R"({"objects": [{"components": [{"type": "Nope"}]}]})",

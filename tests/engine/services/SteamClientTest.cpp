@@ -123,6 +123,8 @@ TEST(SteamClient, FaultyDefinitionsAreReportedWithFileAndPlaceAndChangeNothing) 
       {"{\"appId\": 1e999999, \"achievements\": []}",
        "[FakeSteamClient] bad.json: document: not valid JSON (a number is out of range)"},
       {"[]", "[FakeSteamClient] bad.json: top level: expected an object"},
+      {R"({"achievements": [{"id": "X", "desc": "a", "desc": "b"}]})",
+       "[FakeSteamClient] bad.json: /achievements/0/desc: duplicate key 'desc'"},
       {"{}", "[FakeSteamClient] bad.json: achievements: expected a list"},
       {R"({"appId": -3, "achievements": []})",
        "[FakeSteamClient] bad.json: appId: expected an app id between 0 and 16777215"},

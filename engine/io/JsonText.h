@@ -1,0 +1,22 @@
+#pragma once
+// Strict JSON reading for outside files: like nlohmann's parser, but an
+// object that names a key twice is refused (the parser would silently keep
+// the last one, so {"objects": [...], "objects": []} loses every object).
+// For engine .cpp files only: it names nlohmann's type.
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct JsonTextFault {
+  std::string pointer;  ///< JSON pointer of the fault; empty for the whole text
+  std::string message;  ///< "duplicate key 'objects'", or the parser's own words
+  size_t byte = 0;      ///< a syntax error's place (from 1); 0 for other faults
+};
+
+/// Parses `text` into `out`; false with `fault` filled on malformed JSON or a
+/// repeated key.
+bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextFault& fault);
+
+}  // namespace engine
