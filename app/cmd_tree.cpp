@@ -5,14 +5,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetDatabase.h"
+#include "engine/io/ContentReader.h"
 #include "engine/io/SceneManager.h"
 #include "vantor/Game/Behavior/Behaviors.h"
 #include "vantor/Game/Behavior/Components/Composites/RootSelector.h"
@@ -66,9 +65,12 @@ int Check(const TreeArgs& a) {
     std::fprintf(stderr, "tree check: cannot read [%s]\n", file.c_str());
     return 2;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Size first: a huge file is refused before any of it is read.
+  std::string text, error;
+  if (!engine::ContentReader::ReadFile(file, text, error)) {
+    std::fprintf(stderr, "tree check: %s: %s\n", file.c_str(), error.c_str());
+    return 2;
+  }
 
   engine::World world;
   engine::GameObject* obj = nullptr;
@@ -91,7 +93,7 @@ int Check(const TreeArgs& a) {
   // The tree's resource is named after the file, as the game names it.
   auto txt = std::unique_ptr<engine::TextAsset>(
       static_cast<engine::TextAsset*>(engine::TypeOf<engine::TextAsset>().factory()));
-  txt->text = text.str();
+  txt->text = std::move(text);
   txt->SetAssetPath(std::filesystem::path(file).stem().string());
 
   engine::Log::Sink previous = engine::Log::SetSink([](const engine::LogEntry& e) {
