@@ -122,12 +122,15 @@ void UIShop::HidePanel(const engine::Ref<engine::GameObject>& panel,
 }
 
 engine::Co UIShop::DeactivateWhenEmpty(engine::Ref<engine::GameObject> panel) {
-  co_await engine::Until([panel] {
+  // Named before the wait: g++ 12 destroys a capturing lambda made inside a
+  // co_await expression once too often, which upsets the Ref it holds.
+  std::function<bool()> empty = [panel] {
     if (!panel) return true;
     for (engine::Transform* child : panel->transform()->children())
       if (child->gameObject()->activeSelf()) return false;
     return true;
-  });
+  };
+  co_await engine::Until(std::move(empty));
   if (panel) panel->SetActive(false);
 }
 
