@@ -29,9 +29,13 @@ def box(size, trigger=False, center=None):
     return comp("BoxCollider", **f)
 
 
+EMIT_LOOK = {"dust": [0.85, 0.75, 0.55, 0.45], "grass": [0.45, 0.6, 0.3, 0.6]}
+
+
 def emitter(name, rate):
     return obj(name, PLAYER, components=[comp("ParticleSystem", emissionEnabled=False, looping=True,
-                                              rateOverTime=rate, startLifetime=0.6, startSpeed=1.5)])
+                                              rateOverTime=rate, startLifetime=0.6, startSpeed=1.5,
+                                              startSize=0.6, startColor=EMIT_LOOK[name], spreadAngle=50)])
 
 
 WHEEL_AT = {"WheelFL": [-0.85, 0, 1.3], "WheelFR": [0.85, 0, 1.3], "WheelRL": [-0.85, 0, -1.3],
@@ -100,12 +104,15 @@ def car(position):
             obj("side right", PLAYER, pos=[0.9, 0, -1.3], children=[emitter("dust", 30), emitter("grass", 20)]),
         ]),
         obj("BreakView", PLAYER, pos=[0, 0.2, -2], active=False, components=[
-            comp("ParticleSystem", looping=True, rateOverTime=40, startLifetime=0.4)]),
+            comp("ParticleSystem", looping=True, rateOverTime=40, startLifetime=0.4, startSize=0.4,
+                 startColor=[0.35, 0.35, 0.35, 0.6])]),
     ])
 
 
 def wreck():
-    return obj("CarWreck", components=[comp("ParticleSystem", looping=False, duration=1.5, rateOverTime=80),
+    return obj("CarWreck", components=[comp("ParticleSystem", looping=False, duration=1.5, rateOverTime=80,
+                                            startSize=1.2, startColor=[1, 0.45, 0.1, 1], additive=True,
+                                            spreadAngle=100),
                                        comp("CameraShake", shakeScale=1, maxTimeActive=0.3)])
 
 

@@ -50,11 +50,17 @@ def write_assets():
 
 
 # --- templates --------------------------------------------------------------------
-def doll(name, pelvis):
+def doll(name, pelvis, model="zombie"):
     children = []
     if pelvis:
+        # The body hangs from the pelvis it tumbles with.
         children.append(obj("Bip01 Pelvis", pos=[0, 0.9, 0], layer=11, comps=[
-            comp("SphereCollider", radius=0.25), comp("Rigidbody", mass=20)]))
+            comp("SphereCollider", radius=0.25), comp("Rigidbody", mass=20)],
+            children=[obj("body", pos=[0, -0.9, 0], comps=mesh(model))]))
+    else:
+        # Lying along the box: feet at its back end.
+        scale = [0.55] * 3 if model == "robot" else None
+        children.append(obj("body", pos=[0, 0.2, -0.8], rot=[90, 0, 0], scale=scale, comps=mesh(model)))
     comps = [] if pelvis else [comp("BoxCollider", size=[0.6, 0.4, 1.6], center=[0, 0.2, 0]),
                                comp("Rigidbody", mass=30)]
     return {"template": name, "objects": [obj(name, layer=11, comps=comps, children=children)]}
@@ -133,7 +139,7 @@ def write_templates():
     write("templates/ZombieBig.json", zombie_big())
     write("templates/ZombieDollDie.json", doll("ZombieDollDie", True))
     for n in ["ZombieDollExplo", "ZombieDollCut", "ZombieDollFire", "RobotDoll"]:
-        write(f"templates/{n}.json", doll(n, False))
+        write(f"templates/{n}.json", doll(n, False, "robot" if n == "RobotDoll" else "zombie"))
     write("templates/Coin.json", {"template": "Coin", "objects": [obj("Coin", layer=11, comps=[
         comp("SphereCollider", radius=0.2), comp("Rigidbody", mass=0.2)] + mesh("coin"))]})
     write("templates/Barrel.json", crash_prop("Barrel", [0.8, 1.2, 0.8], 30))
@@ -141,7 +147,8 @@ def write_templates():
     write("templates/Cactus.json", shake_prop("Cactus", [0.6, 2.2, 0.6]))
     write("templates/Palm.json", shake_prop("Palm", [0.8, 4, 0.8]))
     write("templates/GiftTakeView.json", {"template": "GiftTakeView", "objects": [obj("GiftTakeView", comps=[
-        comp("ParticleSystem", looping=False, duration=1, rateOverTime=30)])]})
+        comp("ParticleSystem", looping=False, duration=1, rateOverTime=30, startSize=0.3, startSpeed=2,
+             startLifetime=0.8, startColor=[1, 0.85, 0.2, 1], additive=True, spreadAngle=120)])]})
     write("templates/GiftCoin.json", gift("GiftCoin", "gift", 5))
     write("templates/GiftCrate.json", gift("GiftCrate", "gift", 20))
     for n, v in [("AmmoCrateSmall", 0), ("AmmoCrateLarge", 0)]:

@@ -34,9 +34,10 @@ GUNS = {
 }
 
 
-def burst(name, rate, duration=0.3, lifetime=0.5, speed=2):
+def burst(name, rate, duration=0.3, lifetime=0.5, speed=2, colour=(1, 0.8, 0.4, 1), size=0.3, additive=True):
     return obj(name, components=[comp("ParticleSystem", looping=False, duration=duration, rateOverTime=rate,
-                                      startLifetime=lifetime, startSpeed=speed)])
+                                      startLifetime=lifetime, startSpeed=speed, startColor=list(colour),
+                                      startSize=size, additive=additive, spreadAngle=70)])
 
 
 def hatch_animator():
@@ -90,7 +91,8 @@ def gun(kind, own_path, manager=None):
                        obj("Barrel_Shot", PLAYER, active=False),
                        obj("Smoke", PLAYER, pos=[0, 0.1, 0.6], components=[
                            comp("ParticleSystem", looping=True, emissionEnabled=False, rateOverTime=25,
-                                startLifetime=0.8, startSpeed=0.8)] + sound_volume("gun_smoke")),
+                                startLifetime=0.8, startSpeed=0.8, startSize=0.35,
+                                startColor=[0.45, 0.45, 0.45, 0.6])] + sound_volume("gun_smoke")),
                    ]),
                ])
 
@@ -138,7 +140,8 @@ def gun_wreck(kind):
     return obj("GunWreck_" + kind, PLAYER, components=[
         comp("Rigidbody", mass=30, angularDrag=0.5),
         comp("BoxCollider", size=[0.5, 0.4, 0.9]),
-        comp("ParticleSystem", looping=False, duration=1, rateOverTime=30, startLifetime=0.6)])
+        comp("ParticleSystem", looping=False, duration=1, rateOverTime=30, startLifetime=0.6, startSize=0.5,
+             startColor=[0.3, 0.3, 0.3, 0.7])])
 
 
 def crushing_chain():
@@ -151,7 +154,8 @@ def crushing_chain():
                  comp("CharacterJoint", connectedBody=path(root + "/" + names[i - 1], "Rigidbody"),
                       anchor=[0, 0, 0.5], axis=[1, 0, 0], twistLimit=40, swing1Limit=60, swing2Limit=60)]
         children = [obj("chain", CHAIN), obj("fx_broken", CHAIN, active=False, components=[
-            comp("ParticleSystem", looping=True, rateOverTime=20, startLifetime=0.5)])]
+            comp("ParticleSystem", looping=True, rateOverTime=20, startLifetime=0.5, startSize=0.25,
+                 startColor=[1, 0.8, 0.3, 1], additive=True, spreadAngle=90)])]
         if n == "weight":
             parts.append(comp("SphereCollider", radius=0.5))
             parts.append(comp("CurshingBullet", showFxTime=2, power=2))
@@ -178,12 +182,13 @@ def main():
         write("templates/%s.json" % name, {"template": name, "objects": [g]})
         write("templates/Bullet_%s.json" % k, {"template": "Bullet_" + k, "objects": [bullet(k)]})
         write("templates/GunWreck_%s.json" % k, {"template": "GunWreck_" + k, "objects": [gun_wreck(k)]})
-    write("templates/HitZombie.json", {"template": "HitZombie", "objects": [burst("HitZombie", 60)]})
+    write("templates/HitZombie.json", {"template": "HitZombie", "objects": [burst("HitZombie", 60, colour=(0.45, 0.75, 0.2, 1), additive=False)]})
     write("templates/HitUnit.json", {"template": "HitUnit", "objects": [burst("HitUnit", 40, speed=1)]})
-    write("templates/HitVoid.json", {"template": "HitVoid", "objects": [burst("HitVoid", 20, speed=0.5)]})
-    write("templates/HitExplo.json", {"template": "HitExplo", "objects": [burst("HitExplo", 150, 0.5, 0.8, 5)]})
+    write("templates/HitVoid.json", {"template": "HitVoid", "objects": [burst("HitVoid", 20, speed=0.5, colour=(0.8, 0.7, 0.5, 0.8), size=0.4, additive=False)]})
+    write("templates/HitExplo.json", {"template": "HitExplo", "objects": [burst("HitExplo", 150, 0.5, 0.8, 5, colour=(1, 0.5, 0.1, 1), size=0.9)]})
     write("templates/KnifeDebris.json", {"template": "KnifeDebris", "objects": [obj("KnifeDebris", components=[
-        comp("ParticleSystem", looping=False, duration=0.5, rateOverTime=40, startLifetime=1)])]})
+        comp("ParticleSystem", looping=False, duration=0.5, rateOverTime=40, startLifetime=1, startSize=0.3,
+             startColor=[0.5, 0.6, 0.3, 1], spreadAngle=90)])]})
     write("templates/CrushingChain.json", {"template": "CrushingChain", "objects": [crushing_chain()]})
     with open(os.path.join(ROOT, "text", "knifes_blade0.xml"), "w") as f:
         f.write('<root>\n  <actionVoid componentName="Knifes" action="ActiveKnife0"/>\n</root>\n')

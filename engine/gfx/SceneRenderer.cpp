@@ -497,14 +497,22 @@ struct SceneRenderer::Impl {
       for (; t && withMesh.insert(t).second; t = t->parent()) {
       }
     };
+    // A renderer whose filter names no shape lends its colour to the
+    // placeholder of the colliders above it.
+    std::unordered_map<const Transform*, Color> tint;
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
       if (!r->enabled()) continue;
       auto* f = r->gameObject()->GetComponent<MeshFilter>();
       if (!f) continue;
       Mesh* m = f->sharedMesh();
       GpuMesh* g = m ? Of(*m) : Of(f->primitive());
-      if (!g) continue;
       Material* mat = r->material();
+      if (!g) {
+        if (mat)
+          for (const Transform* t = r->transform(); t && tint.emplace(t, mat->color()).second; t = t->parent()) {
+          }
+        continue;
+      }
       Add(g, r->transform()->localToWorldMatrix(), mat ? mat->color() : Color{}, view, stats);
       mark(r->transform());
     }
@@ -526,6 +534,7 @@ struct SceneRenderer::Impl {
       if (Rigidbody* body = c->attachedRigidbody(); body && withMesh.count(body->transform())) continue;
       Color col = settings.placeholderColor(c->gameObject()->layer(), c->isTrigger);
       if (col.a <= 0) continue;
+      if (auto it = tint.find(t); it != tint.end()) col = it->second;
       ColliderShape s = c->Shape();
       Mat4 m = t->localToWorldMatrix() * glm::translate(Mat4(1), s.center);
       GpuMesh* g = nullptr;
