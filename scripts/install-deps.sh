@@ -4,13 +4,9 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config ccache
       libbullet-dev libsqlite3-dev libssl-dev libpugixml-dev nlohmann-json3-dev libglm-dev
-<<<<<<< HEAD
-      libsdl2-dev libimgui-dev libstb-dev libopenal-dev
-      libcli11-dev
-=======
       libsdl2-dev libimgui-dev libstb-dev libopenal-dev libtinygltf-dev fonts-dejavu-core
+      libcli11-dev
       xvfb xauth libgl1-mesa-dri libegl-dev
->>>>>>> b0df83d (Renderer: lit, depth-tested meshes with shadow map, sky and fog, instancing and culling, particles as billboards, line beams; glTF mesh files and built-in primitives; UI in DejaVu Sans with the focus framed; collider outlines behind F3; vantor shot; render tests drawn offscreen)
       libgtest-dev libgmock-dev libbenchmark-dev libmcrypt-dev)
 missing=()
 for p in "${PKGS[@]}"; do
