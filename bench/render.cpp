@@ -6,7 +6,8 @@
 // frame, waited for to the end (glFinish). BM_Frame/shadows:S: a step and
 // a draw, as the window plays. Times are per frame in milliseconds; the
 // counters `draws` and `meshes` say what was drawn. The level is played
-// 300 frames in (zombies about) before timing starts.
+// 300 frames in (zombies about) before timing starts, and each benchmark
+// times the next 150 frames (3 s of the run), so all see the same stretch.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -48,7 +49,7 @@ std::unique_ptr<World> MidRun() {
   Log::SetConsoleLevel(LogLevel::Error);
   PlayerPrefs::UseMemory();
   PlayerPrefs::DeleteAll();
-  Vantor::Game::Utils::SeedForRun(7);
+  Vantor::Game::Utils::SeedForRun(1);
   Vantor::Game::Enemy::Zombie::ZombieEnemy::countHitForCoin = 3;
   auto w = std::make_unique<World>();
   w->System<AssetDatabase>().SetRoot(std::string(VANTOR_SOURCE_DIR) + "/content");
@@ -73,7 +74,7 @@ void BM_GameStep(benchmark::State& state) {
   if (!w) return state.SkipWithError("the desert level did not load");
   for (auto _ : state) w->Frame(kDt);
 }
-BENCHMARK(BM_GameStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStep)->Iterations(150)->Unit(benchmark::kMillisecond);
 
 void BM_Draw(benchmark::State& state) {
   Window* win = TheWindow();
@@ -88,7 +89,7 @@ void BM_Draw(benchmark::State& state) {
   }
   Counters(state, *win);
 }
-BENCHMARK(BM_Draw)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw)->ArgName("shadows")->Arg(1)->Arg(0)->Iterations(150)->Unit(benchmark::kMillisecond);
 
 void BM_Frame(benchmark::State& state) {
   Window* win = TheWindow();
@@ -103,6 +104,6 @@ void BM_Frame(benchmark::State& state) {
   }
   Counters(state, *win);
 }
-BENCHMARK(BM_Frame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->ArgName("shadows")->Arg(1)->Arg(0)->Iterations(150)->Unit(benchmark::kMillisecond);
 
 }  // namespace
