@@ -217,7 +217,11 @@ GLuint Compile(GLenum kind, const char* src, const char* what) {
 
 GLuint Program(const char* vs, const char* fs, const char* what) {
   GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
-  if (!v || !f) return 0;
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);

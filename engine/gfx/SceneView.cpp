@@ -240,7 +240,7 @@ struct UiItem {
 };
 }  // namespace
 
-unsigned SceneView::TextureOf(World& world, const std::string& file) {
+unsigned SceneView::TextureOf(World& world, const std::string& file) const {
   auto it = textures_.find(file);
   if (it != textures_.end()) return it->second;
   unsigned tex = 0;
@@ -295,7 +295,7 @@ void SceneView::DrawImage(World& world, ImDrawList& draw, const Image& img, floa
     r.max.x = r.min.x + r.size().x * fill;
   auto [a, b] = toDraw(r);
   Sprite* sprite = img.sprite();
-  unsigned tex = sprite && !sprite->texture.empty() ? const_cast<SceneView*>(this)->TextureOf(world, sprite->texture) : 0;
+  unsigned tex = sprite && !sprite->texture.empty() ? TextureOf(world, sprite->texture) : 0;
   if (!tex) {
     draw.AddRectFilled(a, b, col);
     return;

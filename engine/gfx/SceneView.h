@@ -35,14 +35,15 @@ class SceneView {
 
  private:
   ImFont* FontFor(float size) const;
-  unsigned TextureOf(World& world, const std::string& file);
+  unsigned TextureOf(World& world, const std::string& file) const;
   void DrawImage(World& world, ImDrawList& draw, const Image& img, float height) const;
   void DrawText(ImDrawList& draw, const Text& t, float height) const;
 
   std::function<Color(int)> layerColor_;
   std::vector<ImFont*> fonts_;  // smallest first
-  std::map<std::string, unsigned> textures_;  // sprite file -> GL texture (0: unreadable)
-  std::map<unsigned, Vec2> textureSizes_;
+  // Loaded on first draw: sprite file -> GL texture (0: unreadable), and its size.
+  mutable std::map<std::string, unsigned> textures_;
+  mutable std::map<unsigned, Vec2> textureSizes_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,20 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 using namespace engine;
 
@@ -243,6 +257,60 @@ TEST_F(Render, HudLabelTextAndFocusFrameAreDrawn) {
   const Region frameTop{100, kH - 104, 140, kH - 101};
   EXPECT_GT(Difference(focused, unfocused, frameTop), 0.3f);
   EXPECT_GT(Mean(focused, frameTop).r, Mean(focused, frameTop).b + 0.3f);  // the yellow frame
+}
+
+TEST_F(Render, ImagesShowTheirSpritesTextureTintedOrTheirColourWhenItCannotBeRead) {
+  testsupport::TempDir content;
+  // A 2x1 texture: red on the left, blue on the right.
+  const unsigned char px[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  std::filesystem::create_directories(content.str() + "/textures");
+  ASSERT_TRUE(stbi_write_png((content.str() + "/textures/flag.png").c_str(), 2, 1, 4, px, 8));
+  world_.System<AssetDatabase>().SetRoot(content.str());
+  AddCamera();
+  GameObject* canvas = world_.CreateGameObject("ui");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>();
+  struct Case {
+    const char* texture;
+    Color tint;
+    Color left, right;  // expected means of the picture's halves
+  };
+  const Case cases[] = {
+      {"textures/flag.png", {1, 1, 1, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}},
+      {"textures/flag.png", {1, 1, 1, 0.5f}, {0.5f, 0, 0, 1}, {0, 0, 0.5f, 1}},  // half faded over black
+      {"textures/missing.png", {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}},
+  };
+  std::vector<std::unique_ptr<Sprite>> sprites;
+  LogCapture log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texture);
+    auto fullScreen = [&](const char* name) {
+      GameObject* go = world_.CreateGameObject(name, canvas->transform());
+      auto* rt = go->AddComponent<RectTransform>();
+      rt->SetAnchorMin({0, 0});
+      rt->SetAnchorMax({1, 1});
+      rt->SetSizeDelta({0, 0});
+      return go;
+    };
+    GameObject* backdrop = fullScreen("black");
+    backdrop->AddComponent<Image>()->SetColor({0, 0, 0, 1});
+    GameObject* go = fullScreen("picture");
+    sprites.push_back(std::make_unique<Sprite>());
+    sprites.back()->texture = c.texture;
+    auto* img = go->AddComponent<Image>();
+    img->SetSprite(sprites.back().get());
+    img->SetColor(c.tint);
+    FramePixels f = Draw();
+    for (auto [region, want] : {std::pair{Region{10, 40, 60, 80}, c.left}, std::pair{Region{100, 40, 150, 80}, c.right}}) {
+      Color got = Mean(f, region);
+      EXPECT_NEAR(got.r, want.r, 0.1f);
+      EXPECT_NEAR(got.g, want.g, 0.1f);
+      EXPECT_NEAR(got.b, want.b, 0.1f);
+    }
+    world_.DestroyImmediate(go);
+    world_.DestroyImmediate(backdrop);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "textures/missing.png"), 1u);
 }
 
 TEST_F(Render, BrokenMeshFileDrawsThePlaceholderAndLogsItsError) {
