@@ -2,6 +2,7 @@
 // the enciphered record form and back (password from $VANTOR_PREFS_PASSWORD).
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -43,10 +44,14 @@ bool ParseInt(const std::string& s, int& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
 }
 
+// Finite only: a NaN cannot be stored, and neither it nor an infinity is a setting.
 bool ParseFloat(const std::string& s, float& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty() && std::isfinite(out);
 }
+
+// How long a command waits for another program (the game) to free the store.
+constexpr int kBusyTimeoutMs = 2000;
 
 int Cipher(bool encrypt) {
   Vantor::Game::Preferences::PrefDatasView codec;
@@ -91,8 +96,23 @@ int Prefs(const PrefsArgs& a) {
   }
   // The store logs its own faults; this command reports them as its one line.
   engine::LogCapture quiet;
-  auto store = PrefStore::Open(path);
+  engine::PrefStoreOptions options;
+  options.busyTimeoutMs = kBusyTimeoutMs;
+  options.readOnly = reading;  // list and get never write
+  options.syncEveryWrite = true;  // a change is done when it would survive a power loss
+  auto store = PrefStore::Open(path, options);
   if (!store->IsPersistent()) return Fail(verb, "cannot use the store " + path + ": " + store->failure());
+  for (const std::string& w : quiet.Texts(engine::LogLevel::Warning))
+    std::fprintf(stderr, "vantor prefs %s: %s\n", verb.c_str(), w.c_str());
+  // Exit status 0 exactly when the change is in the file, synced.
+  auto written = [&](bool ok) {
+    if (ok) {
+      store->Flush();  // folds the log into the file; the change is durable already
+      return 0;
+    }
+    if (store->writeBusy()) return Fail(verb, "store is in use (" + path + ")");
+    return Fail(verb, "the change could not be written: " + store->writeError());
+  };
 
   if (verb == "list") {
     for (auto& [key, value] : store->All())
@@ -107,8 +127,7 @@ int Prefs(const PrefsArgs& a) {
   }
   if (verb == "delete") {
     if (!store->HasKey(a.key)) return Fail(verb, "no such key: " + a.key);
-    store->DeleteKey(a.key);
-    return store->Flush() ? 0 : Fail(verb, "the change could not be made durable");
+    return written(store->DeleteKey(a.key));
   }
   if (verb == "set") {
     const std::string& key = a.key;
@@ -126,17 +145,15 @@ int Prefs(const PrefsArgs& a) {
     if (type == "int") {
       int i;
       if (!ParseInt(text, i)) return Fail(verb, "'" + text + "' is not an int");
-      store->SetInt(key, i);
+      return written(store->SetInt(key, i));
     } else if (type == "float") {
       float f;
-      if (!ParseFloat(text, f)) return Fail(verb, "'" + text + "' is not a float");
-      store->SetFloat(key, f);
+      if (!ParseFloat(text, f)) return Fail(verb, "'" + text + "' is not a finite float");
+      return written(store->SetFloat(key, f));
     } else if (type == "string") {
-      store->SetString(key, text);
-    } else {
-      return Fail(verb, "unknown type '" + type + "' (int, float or string)");
+      return written(store->SetString(key, text));
     }
-    return store->Flush() ? 0 : Fail(verb, "the change could not be made durable");
+    return Fail(verb, "unknown type '" + type + "' (int, float or string)");
   }
   return Fail(verb, "unknown action (list, get, set, delete, encrypt, decrypt)");
 }

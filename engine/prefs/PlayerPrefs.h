@@ -4,6 +4,7 @@
 // Until a program opens a file, values live in memory only: tests and tools
 // never touch the player's file by accident. The game's front ends call
 // OpenDefault() at start; tests call Open() on a temporary file or UseMemory().
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,11 +35,14 @@ class PlayerPrefs {
   static std::string GetString(std::string_view key, std::string_view fallback = {}) {
     return Store().GetString(key, fallback);
   }
-  static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
-  static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
-  static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-  static void DeleteAll() { Store().DeleteAll(); }
+  /// Writes answer whether the file holds the value (see PrefStore).
+  static bool SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }
+  static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
+  static bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+  static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
+  static bool DeleteAll() { return Store().DeleteAll(); }
+  /// The writes inside `writes` as one transaction: all or nothing.
+  static bool Batch(const std::function<void()>& writes) { return Store().Batch(writes); }
   /// Makes every written value durable (see PrefStore::Flush).
   static bool Save() { return Store().Flush(); }
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,20 @@ TEST(PrefStore, RefusesUnusableFilesAndLeavesThemUntouched) {
     sqlite3_close(db);
   }
 
+  // Empty databases that another program has marked as its own, and one of
+  // ours whose table is not the store's.
+  auto make = [&](const char* name, const char* sql) {
+    std::string path = dir.str() + "/" + name;
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+  };
+  std::string otherId = make("other-id.db", "PRAGMA application_id=1234;");
+  std::string versioned = make("versioned.db", "PRAGMA user_version=3;");
+  std::string layout = make("layout.db", "PRAGMA application_id=1448104518; CREATE TABLE prefs(k, v);");
+
   struct Case {
     std::string path;
     const char* reason;
@@ -118,6 +133,9 @@ TEST(PrefStore, RefusesUnusableFilesAndLeavesThemUntouched) {
       {garbage, "file is not a database"},
       {damaged, ""},
       {foreign, "it is not a preference store"},
+      {otherId, "it is not a preference store"},
+      {versioned, "it is not a preference store"},
+      {layout, "it is a preference store of an unknown layout"},
       {":memory:", "its journal mode is 'memory', not 'wal'"},
   };
   for (auto& c : cases) {
@@ -140,6 +158,52 @@ TEST(PrefStore, RefusesUnusableFilesAndLeavesThemUntouched) {
       EXPECT_EQ(ReadFile(c.path), before) << c.path;
     }
   }
+}
+
+// Reading a store leaves its file byte for byte as it was, even with
+// unsaved changes waiting in its log.
+TEST(PrefStore, ReadOnlyOpeningNeverWritesAndRefusesWrites) {
+  testsupport::TempPath path(".db");
+  {
+    auto store = PrefStore::Open(path.str());
+    store->SetInt("coins", 5);
+  }
+  const std::string before = ReadFile(path.str());
+  engine::PrefStoreOptions ro;
+  ro.readOnly = true;
+  {
+    LogCapture log;
+    auto store = PrefStore::Open(path.str(), ro);
+    ASSERT_TRUE(store->IsPersistent()) << store->failure();
+    EXPECT_EQ(store->GetInt("coins"), 5);
+    EXPECT_FALSE(store->SetInt("coins", 6));
+    EXPECT_FALSE(store->DeleteAll());
+    EXPECT_EQ(store->writeError(), "the store is open read-only");
+  }
+  EXPECT_EQ(ReadFile(path.str()), before);
+  EXPECT_EQ(PrefStore::Open(path.str())->GetInt("coins"), 5);
+  LogCapture log;
+  EXPECT_FALSE(PrefStore::Open(path.str() + ".none", ro)->IsPersistent());
+  EXPECT_FALSE(std::filesystem::exists(path.str() + ".none"));
+}
+
+// Values another program wrote that the game's types cannot hold are left
+// out with a warning instead of being cut down.
+TEST(PrefStore, IgnoresIntegersBeyondThirtyTwoBitsAndRefusesNaN) {
+  testsupport::TempPath path(".db");
+  PrefStore::Open(path.str())->SetInt("small", 1);
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.str().c_str(), &db);
+    sqlite3_exec(db, "INSERT INTO prefs VALUES ('big', 0, 5000000000)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  LogCapture log;
+  auto store = PrefStore::Open(path.str());
+  EXPECT_FALSE(store->HasKey("big"));
+  EXPECT_EQ(log.Count(LogLevel::Warning, "the value of 'big' (5000000000) does not fit an int"), 1u);
+  EXPECT_FALSE(store->SetFloat("volume", std::nanf("")));
+  EXPECT_FALSE(store->HasKey("volume"));
 }
 
 TEST(PrefStore, ReportsAFolderThatCannotBeMade) {

@@ -22,10 +22,13 @@ void PrefDatasGameStats::Load() {
 
 void PrefDatasGameStats::Save() {
   using engine::PlayerPrefs;
-  PlayerPrefs::SetInt("_countHits", _countHits);
-  PlayerPrefs::SetInt("_countConins", _countConins);
-  PlayerPrefs::SetInt("allHist", allHist);
-  PlayerPrefs::SetFloat("allTime", allTime);
+  // One transaction: the store gets every field of the record or none.
+  PlayerPrefs::Batch([&] {
+    PlayerPrefs::SetInt("_countHits", _countHits);
+    PlayerPrefs::SetInt("_countConins", _countConins);
+    PlayerPrefs::SetInt("allHist", allHist);
+    PlayerPrefs::SetFloat("allTime", allTime);
+  });
 }
 
 int PrefDatasGameStats::CountHits() {

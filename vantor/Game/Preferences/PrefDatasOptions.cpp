@@ -37,10 +37,13 @@ void PrefDatasOptions::Load() {
 
 void PrefDatasOptions::Save() {
   using engine::PlayerPrefs;
-  PlayerPrefs::SetInt("_isSound", _isSound ? 1 : 0);
-  PlayerPrefs::SetInt("_isMusic", _isMusic ? 1 : 0);
-  PlayerPrefs::SetFloat("_volumeSound", _volumeSound);
-  PlayerPrefs::SetFloat("_volumeMusic", _volumeMusic);
+  // One transaction: the store gets every field of the record or none.
+  PlayerPrefs::Batch([&] {
+    PlayerPrefs::SetInt("_isSound", _isSound ? 1 : 0);
+    PlayerPrefs::SetInt("_isMusic", _isMusic ? 1 : 0);
+    PlayerPrefs::SetFloat("_volumeSound", _volumeSound);
+    PlayerPrefs::SetFloat("_volumeMusic", _volumeMusic);
+  });
 }
 
 bool PrefDatasOptions::IsSound() {

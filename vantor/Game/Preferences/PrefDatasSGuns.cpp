@@ -32,10 +32,13 @@ void PrefDatasSGuns::Load() {
 
 void PrefDatasSGuns::Save() {
   using engine::PlayerPrefs;
-  PlayerPrefs::SetInt("_isBuyTurret", _isBuyTurret ? 1 : 0);
-  PlayerPrefs::SetInt("_isBuyMinigun", _isBuyMinigun ? 1 : 0);
-  PlayerPrefs::SetInt("_isBuyRocket", _isBuyRocket ? 1 : 0);
-  PlayerPrefs::SetInt("_isBuyFire", _isBuyFire ? 1 : 0);
+  // One transaction: the store gets every field of the record or none.
+  PlayerPrefs::Batch([&] {
+    PlayerPrefs::SetInt("_isBuyTurret", _isBuyTurret ? 1 : 0);
+    PlayerPrefs::SetInt("_isBuyMinigun", _isBuyMinigun ? 1 : 0);
+    PlayerPrefs::SetInt("_isBuyRocket", _isBuyRocket ? 1 : 0);
+    PlayerPrefs::SetInt("_isBuyFire", _isBuyFire ? 1 : 0);
+  });
 }
 
 bool PrefDatasSGuns::IsBuyTurret() {

@@ -34,11 +34,14 @@ void PrefDatasSItems::Load() {
 
 void PrefDatasSItems::Save() {
   using engine::PlayerPrefs;
-  PlayerPrefs::SetInt("_isBuySmallAmmoBox", _isBuySmallAmmoBox ? 1 : 0);
-  PlayerPrefs::SetInt("_isBuyMediumAmmoBox", _isBuyMediumAmmoBox ? 1 : 0);
-  PlayerPrefs::SetInt("_isBuyLargeAmmoBox", _isBuyLargeAmmoBox ? 1 : 0);
-  PlayerPrefs::SetInt("_isBuyBarrelHeatsink", _isBuyBarrelHeatsink ? 1 : 0);
-  PlayerPrefs::SetInt("_isBuyHandBreak", _isBuyHandBreak ? 1 : 0);
+  // One transaction: the store gets every field of the record or none.
+  PlayerPrefs::Batch([&] {
+    PlayerPrefs::SetInt("_isBuySmallAmmoBox", _isBuySmallAmmoBox ? 1 : 0);
+    PlayerPrefs::SetInt("_isBuyMediumAmmoBox", _isBuyMediumAmmoBox ? 1 : 0);
+    PlayerPrefs::SetInt("_isBuyLargeAmmoBox", _isBuyLargeAmmoBox ? 1 : 0);
+    PlayerPrefs::SetInt("_isBuyBarrelHeatsink", _isBuyBarrelHeatsink ? 1 : 0);
+    PlayerPrefs::SetInt("_isBuyHandBreak", _isBuyHandBreak ? 1 : 0);
+  });
 }
 
 bool* PrefDatasSItems::Flag(Product val) {

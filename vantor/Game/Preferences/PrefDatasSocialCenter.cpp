@@ -66,14 +66,17 @@ void PrefDatasSocialCenter::Load() {
 
 void PrefDatasSocialCenter::Save() {
   using engine::PlayerPrefs;
-  PlayerPrefs::SetInt("hit50ZombiesInOneRound", hit50ZombiesInOneRound ? 1 : 0);
-  PlayerPrefs::SetInt("hit100ZombiesInOneRound", hit100ZombiesInOneRound ? 1 : 0);
-  PlayerPrefs::SetInt("hit500Zombies", hit500Zombies ? 1 : 0);
-  PlayerPrefs::SetInt("drive5MinutesInOneRound", drive5MinutesInOneRound ? 1 : 0);
-  PlayerPrefs::SetInt("collect1000Coins", collect1000Coins ? 1 : 0);
-  PlayerPrefs::SetInt("collect2000Coins", collect2000Coins ? 1 : 0);
-  PlayerPrefs::SetInt("hit4000Zombies", hit4000Zombies ? 1 : 0);
-  PlayerPrefs::SetInt("driveFor4MinutesForNothing", driveFor4MinutesForNothing ? 1 : 0);
+  // One transaction: the store gets every field of the record or none.
+  PlayerPrefs::Batch([&] {
+    PlayerPrefs::SetInt("hit50ZombiesInOneRound", hit50ZombiesInOneRound ? 1 : 0);
+    PlayerPrefs::SetInt("hit100ZombiesInOneRound", hit100ZombiesInOneRound ? 1 : 0);
+    PlayerPrefs::SetInt("hit500Zombies", hit500Zombies ? 1 : 0);
+    PlayerPrefs::SetInt("drive5MinutesInOneRound", drive5MinutesInOneRound ? 1 : 0);
+    PlayerPrefs::SetInt("collect1000Coins", collect1000Coins ? 1 : 0);
+    PlayerPrefs::SetInt("collect2000Coins", collect2000Coins ? 1 : 0);
+    PlayerPrefs::SetInt("hit4000Zombies", hit4000Zombies ? 1 : 0);
+    PlayerPrefs::SetInt("driveFor4MinutesForNothing", driveFor4MinutesForNothing ? 1 : 0);
+  });
   PlayerPrefs::Save();
 }
 
