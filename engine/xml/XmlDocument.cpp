@@ -21,6 +21,84 @@ constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi:
                                  pugi::parse_eol | pugi::parse_comments | pugi::parse_pi |
                                  pugi::parse_declaration | pugi::parse_doctype;
 
+std::string Hex(long cp) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%04lX", cp);
+  return buf;
+}
+
+// Decodes one UTF-8 sequence at s[i]; advances i. -1 for bytes that are not
+// well-formed UTF-8 (overlong forms, surrogates and values past U+10FFFF too).
+long NextCodePoint(std::string_view s, size_t& i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+  if (len == 0 || c > 0xF4 || i + len > s.size()) {
+    ++i;
+    return -1;
+  }
+  long cp = c & (0x3F >> (len - 1));
+  for (int k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return -1;
+    }
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  static const long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return -1;
+  }
+  i += static_cast<size_t>(len);
+  return cp;
+}
+
+// XML 1.0: the characters a document may hold at all.
+bool IsXmlChar(long cp) {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+         (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+bool IsNameStart(long cp) {
+  return cp == ':' || cp == '_' || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') ||
+         (cp >= 0xC0 && cp <= 0xD6) || (cp >= 0xD8 && cp <= 0xF6) || (cp >= 0xF8 && cp <= 0x2FF) ||
+         (cp >= 0x370 && cp <= 0x37D) || (cp >= 0x37F && cp <= 0x1FFF) || (cp >= 0x200C && cp <= 0x200D) ||
+         (cp >= 0x2070 && cp <= 0x218F) || (cp >= 0x2C00 && cp <= 0x2FEF) || (cp >= 0x3001 && cp <= 0xD7FF) ||
+         (cp >= 0xF900 && cp <= 0xFDCF) || (cp >= 0xFDF0 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0xEFFFF);
+}
+
+bool IsNameChar(long cp) {
+  return IsNameStart(cp) || cp == '-' || cp == '.' || (cp >= '0' && cp <= '9') || cp == 0xB7 ||
+         (cp >= 0x300 && cp <= 0x36F) || (cp >= 0x203F && cp <= 0x2040);
+}
+
+// What is wrong with a text for XML 1.0; empty when nothing.
+std::string TextFault(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    const long cp = NextCodePoint(s, i);
+    if (cp < 0) return Format("is not valid UTF-8 (at byte {0})", at);
+    if (!IsXmlChar(cp)) return Format("holds U+{0}, which XML 1.0 does not allow", Hex(cp));
+  }
+  return {};
+}
+
+std::string NameFault(std::string_view s) {
+  size_t i = 0;
+  bool first = true;
+  while (i < s.size()) {
+    const long cp = NextCodePoint(s, i);
+    if (cp < 0 || !(first ? IsNameStart(cp) : IsNameChar(cp))) return "is not an XML name";
+    first = false;
+  }
+  return first ? "is not an XML name" : "";
+}
+
 XmlParseResult Fail(std::string_view text, size_t offset, std::string message) {
   XmlParseResult r;
   r.ok = false;
@@ -77,6 +155,57 @@ std::string ParserMessage(const pugi::xml_parse_result& res) {
   }
 }
 
+// A cheap pass before the parser builds anything: counts the nodes that
+// start with '<' and follows the nesting of elements, so that a document past
+// either limit is refused for that limit, whichever comes first. Exact for
+// well-formed text; anything else is left to the parser to report.
+XmlParseResult Prescan(std::string_view text, const XmlParseLimits& limits) {
+  const auto npos = std::string_view::npos;
+  auto past = [&](size_t from, std::string_view end) {
+    size_t at = text.find(end, from);
+    return at == npos ? text.size() : at + end.size();
+  };
+  size_t nodes = 0, depth = 0;
+  for (size_t i = text.find('<'); i != npos && i < text.size(); i = text.find('<', i)) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      ++nodes;
+      i = past(i + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      ++nodes;
+      i = past(i + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      ++nodes;
+      i = past(i + 2, "?>");
+    } else if (rest.starts_with("</")) {
+      if (depth > 0) --depth;
+      i = past(i + 2, ">");
+    } else if (rest.starts_with("<!")) {
+      i = past(i + 2, ">");
+    } else {
+      ++nodes;
+      // The start tag ends at the first '>' outside a quoted value.
+      size_t j = i + 1;
+      for (char quote = 0; j < text.size(); ++j) {
+        const char c = text[j];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      const bool empty = j < text.size() && text[j - 1] == '/';
+      if (!empty && ++depth > limits.maxDepth)
+        return Fail(text, i, Format("elements are nested deeper than {0} levels", limits.maxDepth));
+      i = j + 1;
+    }
+    if (nodes > limits.maxNodes) return FailWithoutPlace(Format("more than {0} nodes", limits.maxNodes));
+  }
+  return {};
+}
+
 // Converts the parsed tree into the model, enforcing the limits. Iterative:
 // the nesting of outside data must not decide the depth of our stack.
 XmlParseResult Convert(std::string_view text, const pugi::xml_document& from, XmlNode& to,
@@ -111,8 +240,11 @@ XmlParseResult Convert(std::string_view text, const pugi::xml_document& from, Xm
       return Fail(text, place(n),
                   Format("a text of {0} bytes is longer than the limit of {1}", rawValue.size(),
                          limits.maxValueBytes));
+    if (std::string bad = TextFault(rawValue); !bad.empty()) return Fail(text, place(n), "a text " + bad);
     switch (n.type()) {
       case pugi::node_element: {
+        if (!NameFault(n.name()).empty())
+          return Fail(text, place(n), Format("element name [{0}] is not an XML name", n.name()));
         if (it.depth + 1 > limits.maxDepth)
           return Fail(text, place(n), Format("elements are nested deeper than {0} levels", limits.maxDepth));
         if (top && ++topElements > 1) return Fail(text, place(n), "more than one document element");
@@ -140,6 +272,8 @@ XmlParseResult Convert(std::string_view text, const pugi::xml_document& from, Xm
             twice = !seen.insert(a.name()).second;
           }
           if (twice) return Fail(text, place(n), Format("attribute [{0}] appears twice", a.name()));
+          if (std::string bad = TextFault(av); !bad.empty())
+            return Fail(text, place(n), Format("attribute [{0}] {1}", a.name(), bad));
           e.AppendAttribute(a.name(), std::string(av));
         }
         pushChildren(n, &e, it.depth + 1);
@@ -194,6 +328,56 @@ std::string UnifyBreaks(const std::string& s) {
   return out;
 }
 
+// The writer's side: what the model holds is written so that the text is
+// always well-formed XML. Characters XML cannot hold become U+FFFD, a name
+// that is not an XML name has its bad characters replaced by '_'. Saving
+// refuses such a model instead (see Unwritable), so nothing is changed
+// behind a caller's back on disk.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+std::string CleanText(const std::string& s) {
+  if (TextFault(s).empty()) return s;
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    const long cp = NextCodePoint(s, i);
+    if (cp < 0 || !IsXmlChar(cp))
+      out += kReplacement;
+    else
+      out.append(s, at, i - at);
+  }
+  return out;
+}
+
+std::string CleanName(const std::string& s) {
+  if (NameFault(s).empty()) return s;
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    const long cp = NextCodePoint(s, i);
+    if (cp < 0 || !(out.empty() ? IsNameStart(cp) : IsNameChar(cp)))
+      out += '_';
+    else
+      out.append(s, at, i - at);
+  }
+  return out.empty() ? "_" : out;
+}
+
+// A comment may not hold "--" or end with '-'; a processing instruction may
+// not hold "?>".
+std::string CleanComment(const std::string& s) {
+  std::string out = CleanText(s);
+  for (size_t at; (at = out.find("--")) != std::string::npos;) out.insert(at + 1, " ");
+  if (!out.empty() && out.back() == '-') out += ' ';
+  return out;
+}
+
+std::string CleanPi(const std::string& s) {
+  std::string out = CleanText(s);
+  for (size_t at; (at = out.find("?>")) != std::string::npos;) out.insert(at + 1, " ");
+  return out;
+}
+
 void ToPugi(const XmlNode& from, pugi::xml_node to, const XmlWriteOptions& options) {
   std::vector<std::pair<const XmlNode*, pugi::xml_node>> stack{{&from, to}};
   while (!stack.empty()) {
@@ -202,24 +386,28 @@ void ToPugi(const XmlNode& from, pugi::xml_node to, const XmlWriteOptions& optio
     for (const auto& c : src->children()) {
       switch (c->type()) {
         case XmlNodeType::Element: {
-          pugi::xml_node e = dst.append_child(c->name().c_str());
-          for (const auto& a : c->attributes()) e.append_attribute(a.name.c_str()).set_value(a.value.c_str());
+          pugi::xml_node e = dst.append_child(CleanName(c->name()).c_str());
+          // A repeated attribute would make the text ill-formed; readers see the first.
+          for (const auto& a : c->attributes()) {
+            const std::string name = CleanName(a.name);
+            if (!e.attribute(name.c_str())) e.append_attribute(name.c_str()).set_value(CleanText(a.value).c_str());
+          }
           stack.emplace_back(c.get(), e);
           break;
         }
         case XmlNodeType::Text:
-          dst.append_child(pugi::node_pcdata).set_value(UnifyBreaks(c->value()).c_str());
+          dst.append_child(pugi::node_pcdata).set_value(CleanText(UnifyBreaks(c->value())).c_str());
           break;
         case XmlNodeType::CData:
-          dst.append_child(pugi::node_cdata).set_value(UnifyBreaks(c->value()).c_str());
+          dst.append_child(pugi::node_cdata).set_value(CleanText(UnifyBreaks(c->value())).c_str());
           break;
         case XmlNodeType::Comment:
-          dst.append_child(pugi::node_comment).set_value(UnifyBreaks(c->value()).c_str());
+          dst.append_child(pugi::node_comment).set_value(CleanComment(UnifyBreaks(c->value())).c_str());
           break;
         case XmlNodeType::ProcessingInstruction: {
           pugi::xml_node p = dst.append_child(pugi::node_pi);
-          p.set_name(c->name().c_str());
-          p.set_value(c->value().c_str());
+          p.set_name(CleanName(c->name()).c_str());
+          p.set_value(CleanPi(c->value()).c_str());
           break;
         }
         case XmlNodeType::Declaration: {
@@ -264,11 +452,7 @@ XmlParseResult XmlDocument::Parse(std::string_view text, const XmlParseLimits& l
   if (text.size() > limits.maxBytes)
     return FailWithoutPlace(
         Format("the document has {0} bytes, more than the limit of {1}", text.size(), limits.maxBytes));
-  // Every node but text starts with '<': a cheap bound before the parser
-  // builds anything.
-  size_t opens = 0;
-  for (char c : text) opens += c == '<';
-  if (opens > limits.maxNodes) return FailWithoutPlace(Format("more than {0} nodes", limits.maxNodes));
+  if (XmlParseResult r = Prescan(text, limits); !r) return r;
   // Refused before parsing: no document we read needs one, and declared
   // entities are the classic way to blow a small document up.
   if (size_t at = text.find("<!DOCTYPE"); at != std::string_view::npos)
@@ -333,7 +517,62 @@ std::string XmlDocument::ToString(const XmlWriteOptions& options) const {
   return converted;
 }
 
+std::string XmlDocument::Unwritable() const {
+  struct Item {
+    const XmlNode* node;
+    std::string path;
+  };
+  std::vector<Item> stack{{node_.get(), ""}};
+  while (!stack.empty()) {
+    Item it = std::move(stack.back());
+    stack.pop_back();
+    for (const auto& c : it.node->children()) {
+      const std::string& v = c->value();
+      std::string bad;
+      switch (c->type()) {
+        case XmlNodeType::Element: {
+          const std::string path = it.path + "/" + c->name();
+          if (!NameFault(c->name()).empty()) return Format("element name [{0}] is not an XML name", path);
+          for (size_t i = 0; i < c->attributes().size(); ++i) {
+            const XmlAttribute& a = c->attributes()[i];
+            if (!NameFault(a.name).empty())
+              return Format("attribute name [{0}] of [{1}] is not an XML name", a.name, path);
+            if (c->FindAttribute(a.name) != &a)
+              return Format("attribute [{0}] of [{1}] appears twice", a.name, path);
+            if (!(bad = TextFault(a.value)).empty()) return Format("attribute [{0}] of [{1}] {2}", a.name, path, bad);
+          }
+          stack.push_back({c.get(), path});
+          break;
+        }
+        case XmlNodeType::Text:
+        case XmlNodeType::CData:
+          if (!(bad = TextFault(v)).empty()) return Format("a text in [{0}] {1}", it.path, bad);
+          break;
+        case XmlNodeType::Comment:
+          if (!(bad = TextFault(v)).empty()) return Format("a comment in [{0}] {1}", it.path, bad);
+          if (v.find("--") != std::string::npos || (!v.empty() && v.back() == '-'))
+            return Format("a comment in [{0}] holds \"--\" or ends with '-'", it.path);
+          break;
+        case XmlNodeType::ProcessingInstruction:
+          if (!NameFault(c->name()).empty())
+            return Format("processing instruction [{0}] in [{1}] is not an XML name", c->name(), it.path);
+          if (!(bad = TextFault(v)).empty() || v.find("?>") != std::string::npos)
+            return Format("processing instruction [{0}] in [{1}] cannot be written as it is", c->name(),
+                          it.path);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return {};
+}
+
 bool XmlDocument::Save(const std::string& path, const XmlWriteOptions& options, std::string* error) const {
+  if (std::string bad = Unwritable(); !bad.empty()) {
+    if (error) *error = Format("cannot write [{0}]: {1}", path, bad);
+    return false;
+  }
   const std::string text = ToString(options);
   const std::string temp = path + ".tmp";
   {

@@ -57,14 +57,21 @@ class XmlDocument {
 
   /// Reads a whole document. Doctype declarations are refused (no entity
   /// expansion of any kind); the five predefined entities and character
-  /// references are read. On failure the document keeps what it held.
+  /// references are read; invalid UTF-8 and characters XML 1.0 does not
+  /// allow are refused. On failure the document keeps what it held.
   XmlParseResult Parse(std::string_view text, const XmlParseLimits& limits = {});
   /// Reads a file (refused before reading when it is larger than allowed).
   XmlParseResult Load(const std::string& path, const XmlParseLimits& limits = {});
 
+  /// Always well-formed XML: what XML cannot hold (invalid UTF-8, control
+  /// characters, bad names, "--" in a comment) is replaced; see Unwritable().
   std::string ToString(const XmlWriteOptions& options = {}) const;
+  /// What in the model XML cannot hold as it is, naming its place; empty
+  /// when everything can be written unchanged.
+  std::string Unwritable() const;
   /// Writes through a temporary file and a rename, so a failed write leaves
-  /// the old file whole. False with `error` filled on failure.
+  /// the old file whole. Refuses a model that cannot be written unchanged.
+  /// False with `error` filled on failure.
   bool Save(const std::string& path, const XmlWriteOptions& options = {}, std::string* error = nullptr) const;
 
  private:

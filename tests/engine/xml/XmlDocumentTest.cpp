@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <locale>
 #include <string>
 
@@ -142,6 +143,10 @@ TEST(XmlDocument, RefusesMalformedAndHostileDocumentsWithAPlaceAndKeepsItsConten
       {"huge attribute", "<a v=\"" + std::string(2u << 20, 'x') + "\"/>",
        "attribute [v] has 2097152 bytes, more than the limit of 1048576", 1},
       {"many nodes", "<r>" + Repeat("<a/>", 300000) + "</r>", "more than 200000 nodes", 0},
+      {"invalid UTF-8", "<r>\n\xC3\x28</r>", "a text is not valid UTF-8 (at byte 1)", 1},
+      {"forbidden character reference", "<r>&#1;</r>", "a text holds U+0001, which XML 1.0 does not allow", 1},
+      {"control character in an attribute", "<r>\n<a v=\"x&#x1F;\"/></r>",
+       "attribute [v] holds U+001F, which XML 1.0 does not allow", 2},
       {"too large", "<r>" + std::string(9u << 20, ' ') + "</r>",
        "the document has 9437191 bytes, more than the limit of 8388608", 0},
   };
@@ -155,6 +160,71 @@ TEST(XmlDocument, RefusesMalformedAndHostileDocumentsWithAPlaceAndKeepsItsConten
     ASSERT_NE(doc.DocumentElement(), nullptr) << c.what;
     EXPECT_EQ(doc.DocumentElement()->name(), "kept") << c.what;
   }
+}
+
+// Each limit is reported as itself, and the node bound counts nodes (an end
+// tag is not one).
+TEST(XmlDocument, NestingAndNodeLimitsAreToldApart) {
+  XmlParseLimits small;
+  small.maxNodes = 1024;
+  small.maxDepth = 16;
+  XmlDocument doc;
+  auto deep = doc.Parse(Repeat("<a>", 2000) + Repeat("</a>", 2000), small);
+  EXPECT_EQ(deep.message, "elements are nested deeper than 16 levels");
+  auto wide = doc.Parse("<r><b x='a>b'/>" + Repeat("<a></a>", 700) + "</r>", small);
+  EXPECT_TRUE(wide) << wide.Describe();
+  auto many = doc.Parse("<r>" + Repeat("<a/><!-- c -->", 600) + "</r>", small);
+  EXPECT_EQ(many.message, "more than 1024 nodes");
+  auto atLimit = doc.Parse(Repeat("<a>", 16) + Repeat("</a>", 16), small);
+  EXPECT_TRUE(atLimit) << atLimit.Describe();
+}
+
+// A model that XML cannot hold as it is: the text written is still
+// well-formed, Unwritable() names the fault, and Save leaves the old file.
+TEST(XmlDocument, WriterOnlyProducesWellFormedXmlAndSaveRefusesWhatItWouldChange) {
+  struct Case {
+    const char* what;
+    std::function<void(XmlNode&)> spoil;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"invalid UTF-8", [](XmlNode& r) { r.AppendElement("a").AppendText("ok \xFF\xFE"); },
+       "a text in [/root/a] is not valid UTF-8 (at byte 3)"},
+      {"control character", [](XmlNode& r) { r.AppendText("bell\x07"); },
+       "a text in [/root] holds U+0007, which XML 1.0 does not allow"},
+      {"attribute value", [](XmlNode& r) { r.AppendAttribute("v", std::string("\x01", 1)); },
+       "attribute [v] of [/root] holds U+0001, which XML 1.0 does not allow"},
+      {"repeated attribute",
+       [](XmlNode& r) {
+         r.AppendAttribute("v", "1");
+         r.AppendAttribute("v", "2");
+       },
+       "attribute [v] of [/root] appears twice"},
+      {"element name", [](XmlNode& r) { r.AppendElement("two words"); },
+       "element name [/root/two words] is not an XML name"},
+      {"comment", [](XmlNode& r) { r.Append(std::make_unique<XmlNode>(XmlNodeType::Comment, "", "a--b-")); },
+       "a comment in [/root] holds \"--\" or ends with '-'"},
+  };
+  testsupport::TempDir dir;
+  const std::string path = dir.Write("tree.xml", "<old/>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlDocument doc;
+    c.spoil(doc.SetDocumentElement("root"));
+    XmlDocument back;
+    auto r = back.Parse(doc.ToString());
+    EXPECT_TRUE(r) << r.Describe() << "\n" << doc.ToString();
+    EXPECT_EQ(doc.Unwritable(), c.fault);
+    std::string error;
+    EXPECT_FALSE(doc.Save(path, {}, &error));
+    EXPECT_EQ(error, "cannot write [" + path + "]: " + c.fault);
+    XmlDocument old;
+    ASSERT_TRUE(old.Load(path));
+    EXPECT_EQ(old.DocumentElement()->name(), "old");
+  }
+  XmlDocument fine;
+  fine.SetDocumentElement("root").AppendText("tab\tand line\nand \xC3\xA9");
+  EXPECT_EQ(fine.Unwritable(), "");
 }
 
 TEST(XmlDocument, ReadsASeveralMegabyteDocumentWithinTheLimits) {

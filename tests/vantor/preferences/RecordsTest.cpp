@@ -47,13 +47,19 @@ TEST_F(Records, FirstLaunchDefaults) {
   LogCapture log;
   EXPECT_TRUE(view->IsShadowLight());
   EXPECT_FALSE(view->isLoaded);
-  ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  // Nothing stored yet is no failure: the load's line, at the plain level.
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+  ASSERT_EQ(log.Texts(LogLevel::Message).size(), 1u);
   EXPECT_EQ(
-      log.Texts(LogLevel::Error)[0],
+      log.Texts(LogLevel::Message)[0],
       "[PrefDatas:LoadFromXML] Error Load: the enciphered data is not a whole number of 32-byte blocks | "
       "PrefDatas_view");
   view->IsShadowLight();  // every read tries again
-  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+  EXPECT_EQ(log.Texts(LogLevel::Message).size(), 2u);
+  // Something stored that does not load is an error again, even when empty.
+  PlayerPrefs::SetString("PrefDatas_view", "");
+  view->IsShadowLight();
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
 }
 
 TEST_F(Records, ValuesSurviveARelaunch) {

@@ -74,6 +74,8 @@ void PrefDatas::SaveToXML(const std::function<void(engine::XmlNode& root)>& save
     doc.node().Append(std::move(decl));
     engine::XmlNode& root = doc.SetDocumentElement("root");
     if (saved) saved(root);
+    // Stored only as written: a value XML cannot hold is refused, not changed.
+    if (std::string bad = doc.Unwritable(); !bad.empty()) throw std::runtime_error(bad);
     std::string text = doc.ToString();
     const std::string key = Key();
     if (isEncrypt) text = Encrypt(text);
@@ -84,6 +86,9 @@ void PrefDatas::SaveToXML(const std::function<void(engine::XmlNode& root)>& save
 }
 
 void PrefDatas::LoadFromXML(const std::function<void(const engine::XmlNode& root)>& loaded) {
+  // Nothing ever stored (a first launch) is no failure: the same line, told
+  // at the plain level, so that real load errors stand out.
+  const bool never = !engine::PlayerPrefs::HasKey(Key());
   try {
     std::string text = engine::PlayerPrefs::GetString(Key());
     if (isEncrypt) text = Decrypt(text);
@@ -100,7 +105,8 @@ void PrefDatas::LoadFromXML(const std::function<void(const engine::XmlNode& root
     if (loaded) loaded(*root);
     isLoaded = true;
   } catch (const std::exception& e) {
-    engine::Log::Error("[PrefDatas:LoadFromXML] Error Load: " + std::string(e.what()) + " | " + Key());
+    engine::Log::Write(never ? engine::LogLevel::Message : engine::LogLevel::Error,
+                       "[PrefDatas:LoadFromXML] Error Load: " + std::string(e.what()) + " | " + Key());
   }
 }
 
