@@ -34,6 +34,7 @@ void PhysicsWorld::Impl::TakeOut(BodyRec& b) {
   for (auto& j : joints)
     if (j->a == &b || j->b == &b) DropConstraint(*j);
   if (b.inWorld) dyn.removeRigidBody(b.body.get());
+  if (b.body) layerIndex.Set(b.body.get(), b.indexed, 0);
   b.inWorld = false;
   for (ColliderRec* r : b.attached) {
     if (r->object) RemoveOwnObject(*r);
@@ -145,6 +146,7 @@ void PhysicsWorld::Impl::Build(BodyRec& b) {
   body.setLinearVelocity(ToBt(rb.velocity_));
   body.setAngularVelocity(ToBt(rb.angularVelocity_));
   dyn.addRigidBody(&body, 1, -1);
+  layerIndex.Set(&body, b.indexed, b.childLayers);
   body.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
   b.inWorld = true;
   rb.simulated_ = true;
@@ -152,6 +154,7 @@ void PhysicsWorld::Impl::Build(BodyRec& b) {
   for (ColliderRec* r : b.attached)
     if (r->trigger && r->built && r->object && !r->inWorld) {
       dyn.addCollisionObject(r->object.get(), 1, -1);
+      layerIndex.Set(r->object.get(), r->indexed, 1u << r->layer);
       r->inWorld = true;
       r->c->simulated_ = true;
     }

@@ -131,6 +131,7 @@ bool PhysicsWorld::Impl::ObjectPose(const ColliderRec& r, btTransform& out) {
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderRec& r) {
   if (r.inWorld) dyn.removeCollisionObject(r.object.get());
+  if (r.object) layerIndex.Set(r.object.get(), r.indexed, 0);
   r.inWorld = false;
 }
 
@@ -196,6 +197,7 @@ void PhysicsWorld::Impl::Attach(ColliderRec& r) {
   r.object->forceActivationState(r.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   if (!r.owner || (r.owner->inWorld && !r.owner->refused)) {
     dyn.addCollisionObject(r.object.get(), 1, -1);
+    layerIndex.Set(r.object.get(), r.indexed, 1u << r.layer);
     r.inWorld = true;
     r.c->simulated_ = true;
   }

@@ -48,6 +48,7 @@ struct ColliderRec {
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btCollisionObject> object;  // static scenery and triggers
   bool inWorld = false;                       // own object added to the Bullet world
+  uint32_t indexed = 0;                       // layers it is listed under in the layer index
   bool needsAttach = true;                    // (re)build and attach at the next sync
   bool built = false;                         // shape valid
   std::array<float, 16> key{};
@@ -68,6 +69,7 @@ struct BodyRec {
   std::vector<ColliderRec*> attached;  // children and triggers, by serial
   std::vector<ColliderRec*> children;  // compound order
   bool inWorld = false;
+  uint32_t indexed = 0;  // layers it is listed under in the layer index
   bool refused = false;
   bool needsBuild = true;
   bool wasActive = false;  // awake when the step began
@@ -102,6 +104,23 @@ struct PairFilter : btOverlapFilterCallback {
 bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1);
 void TickCallback(btDynamicsWorld* world, btScalar step);
 
+// The Bullet objects in the world listed by layer (a body under each layer
+// of its shapes), so that a query for a sparse mask (the car's layer) tests
+// those few objects instead of walking the broadphase past every zombie.
+class LayerIndex {
+ public:
+  /// Lists `o` under `layers` instead of `listed` (0 takes it out).
+  void Set(const btCollisionObject* o, uint32_t& listed, uint32_t layers);
+  /// Objects listed under the layers of `mask`, counting repeats.
+  size_t Count(uint32_t mask) const;
+  const std::vector<const btCollisionObject*>& Layer(int layer) const {
+    return byLayer_[static_cast<size_t>(layer)];
+  }
+
+ private:
+  std::array<std::vector<const btCollisionObject*>, 32> byLayer_;
+};
+
 struct PairKey {
   uint64_t sa, sb;
   Ref<Collider> a, b;
@@ -131,6 +150,8 @@ struct PhysicsWorld::Impl {
   std::vector<PairKey> triggerPairs;      // found in the running step
   std::vector<PairKey> lastTriggerPairs;  // delivered after the previous step
   std::vector<ContactPair> contacts;
+  LayerIndex layerIndex;
+  btCollisionObject probe;  // the shape of an overlap query, reused
 
   explicit Impl(PhysicsWorld& s);
   ~Impl();

@@ -1,7 +1,10 @@
 // Queries: rays, sphere casts and overlaps against the simulated scene.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -130,14 +133,61 @@ struct PhysicsWorld::Impl::OverlapCallback : btCollisionWorld::ContactResultCall
   }
 };
 
+void LayerIndex::Set(const btCollisionObject* o, uint32_t& listed, uint32_t layers) {
+  for (int l = 0; l < 32; ++l) {
+    uint32_t bit = 1u << l;
+    if ((listed & bit) == (layers & bit)) continue;
+    auto& v = byLayer_[static_cast<size_t>(l)];
+    if (layers & bit) {
+      v.push_back(o);
+    } else if (auto it = std::find(v.begin(), v.end(), o); it != v.end()) {
+      *it = v.back();
+      v.pop_back();
+    }
+  }
+  listed = layers;
+}
+
+size_t LayerIndex::Count(uint32_t mask) const {
+  size_t n = 0;
+  for (uint32_t m = mask; m; m &= m - 1) n += byLayer_[static_cast<size_t>(std::countr_zero(m))].size();
+  return n;
+}
+
+namespace {
+// Up to this many objects under a query's layers, they are tested one by one.
+constexpr size_t kDirectOverlapObjects = 16;
+}  // namespace
+
 std::vector<Collider*> PhysicsWorld::Impl::Overlap(btCollisionShape& shape, const btTransform& pose,
                                                    const QueryFilter& f, bool first) {
-  btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(pose);
   OverlapCallback cb(f, &probe);
   cb.stopAtFirst = first;
-  dyn.contactTest(&probe, cb);
+  if (layerIndex.Count(f.mask) <= kDirectOverlapObjects) {
+    // The same candidates and tests as contactTest: the broadphase's own
+    // bounds of each object against the probe's, then the narrow phase.
+    btVector3 mn, mx;
+    shape.getAabb(pose, mn, mx);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(mn, mx);
+    std::array<const btCollisionObject*, kDirectOverlapObjects> seen;
+    size_t nSeen = 0;
+    for (uint32_t m = f.mask; m; m &= m - 1) {
+      for (const btCollisionObject* o : layerIndex.Layer(std::countr_zero(m))) {
+        // A body with shapes on several of the layers is listed under each.
+        if (std::find(seen.begin(), seen.begin() + nSeen, o) != seen.begin() + nSeen) continue;
+        seen[nSeen++] = o;
+        auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
+        if (!proxy || !Intersect(proxy->leaf->volume, bounds)) continue;
+        if (!cb.needsCollision(proxy)) continue;
+        dyn.contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
+      }
+    }
+  } else {
+    dyn.contactTest(&probe, cb);
+  }
+  probe.setCollisionShape(nullptr);
   std::sort(cb.found.begin(), cb.found.end(),
             [](ColliderRec* a, ColliderRec* b) { return a->serial < b->serial; });
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());

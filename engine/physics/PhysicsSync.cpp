@@ -38,9 +38,11 @@ void PhysicsWorld::Impl::DetectChanges() {
     int layer = c.gameObject()->layer();
     if (layer != r->layer) {
       r->layer = layer;
-      if (r->inWorld)
+      if (r->inWorld) {
         broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r->object->getBroadphaseHandle(),
                                                                   &dispatcher);
+        layerIndex.Set(r->object.get(), r->indexed, 1u << layer);
+      }
       if (r->owner && r->child >= 0) r->owner->needsBuild = true;
     }
     std::array<float, 16> key = KeyOf(c, c.Shape());
