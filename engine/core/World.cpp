@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -101,6 +102,7 @@ World::~World() {
   for (auto& l : impl_->lists) l.items.clear();
   impl_->objects.clear();
   systemOrder_.clear();
+  systemSlots_.clear();
   systems_.clear();
 }
 
@@ -755,6 +757,11 @@ void World::ProcessSceneLoads() {
 }
 
 // --- systems ----------------------------------------------------------------
+
+size_t World::NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
   WorldSystem* raw = sys.get();

@@ -161,17 +161,28 @@ class World {
   Event<std::string> sceneLoaded;
 
   // --- systems --------------------------------------------------------------
+  // Game code asks for systems on every query; a slot per type makes the
+  // look-up an index instead of hashing the type's name.
   template <class T>
   T& System() {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    if (it != systems_.end()) return static_cast<T&>(*it->second);
-    auto sys = std::make_unique<T>(*this);
-    T& ref = *sys;
-    AddSystem(std::type_index(typeid(T)), std::move(sys));
-    return ref;
+    const size_t slot = SystemSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T&>(*systemSlots_[slot]);
+    T* found = nullptr;
+    if (auto it = systems_.find(std::type_index(typeid(T))); it != systems_.end()) {
+      found = static_cast<T*>(it->second.get());
+    } else {
+      auto sys = std::make_unique<T>(*this);
+      found = sys.get();
+      AddSystem(std::type_index(typeid(T)), std::move(sys));
+    }
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = found;
+    return *found;
   }
   template <class T>
   T* FindSystem() const {
+    const size_t slot = SystemSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T*>(systemSlots_[slot]);
     auto it = systems_.find(std::type_index(typeid(T)));
     return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
@@ -190,6 +201,12 @@ class World {
  private:
   struct Impl;
   void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys);
+  static size_t NextSystemSlot();
+  template <class T>
+  static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
   Component* InstantiateComponent(const Component& original, const Vec3& position, const Quat& rotation);
   GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
                               const Quat* rotation, const Component* want, Component** found);
@@ -212,6 +229,7 @@ class World {
   SceneExists sceneExists_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemOrder_;
+  std::vector<WorldSystem*> systemSlots_;  // by SystemSlot<T>(), filled on first use
   std::unique_ptr<Impl> impl_;
 };
 
