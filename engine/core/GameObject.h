@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -50,17 +51,17 @@ class GameObject : public Object {
 
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (!c->destroyed_)
-        if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    for (size_t i = FirstCandidate<T>(); i < components_.size(); ++i)
+      if (Component* c = components_[i].get(); !c->destroyed_)
+        if (auto* p = dynamic_cast<T*>(c)) return p;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (!c->destroyed_)
-        if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    for (size_t i = FirstCandidate<T>(); i < components_.size(); ++i)
+      if (Component* c = components_[i].get(); !c->destroyed_)
+        if (auto* p = dynamic_cast<T*>(c)) out.push_back(p);
     return out;
   }
   Component* GetComponentOfType(const TypeInfo& type) const;
@@ -98,6 +99,12 @@ class GameObject : public Object {
   int sceneId() const { return sceneId_; }
 
  private:
+  // The Transform is always the first component: a search for a type the
+  // Transform cannot be starts after it (saves a failing dynamic_cast).
+  template <class T>
+  static constexpr size_t FirstCandidate() {
+    return std::is_base_of_v<std::remove_cv_t<T>, Transform> ? 0 : 1;
+  }
   friend class World;
   friend class Transform;
   GameObject() = default;
