@@ -1,18 +1,26 @@
-// The desert demo level with 10, 100 and 1,000 live zombies.
+// The desert demo level with its own population and with crowds raised to
+// 10 ... 4,000 live zombies.
 //
-// BM_LevelFrame/N: one whole frame of the level (zombie states, walking,
-// perception queries, guns, the car, physics) with the deployers raised so
-// that about N zombies are alive; the counter `live` is the mean number of
-// live zombies over the timed frames. BM_LevelBarePhysics/N: the same scene's physics step alone,
-// the baseline. The frame cost should grow linearly with N.
+// BM_LevelBarePhysics/N: the populated scene's physics step alone (the
+// floor). BM_LevelFrame/N: one whole frame of the same scene (zombie states,
+// walking, perception queries, guns, the car, physics), timed only while the
+// car is alive and moving: a wrecked or stopped car makes a fresh population.
+// N = 0 is the level as it ships; otherwise the deployers are raised so that
+// about N zombies are alive. Counters of BM_LevelFrame/N:
+//   live           mean live zombies over the timed frames;
+//   frame_vs_floor the frame's CPU time over BM_LevelBarePhysics/N's;
+//   us_per_zombie  (frame(N) - frame of the level without zombies) / live,
+//                  the cost of one zombie; flat in N means linear cost.
 // BM_LevelFrameWithoutEffects/N: the same frames with the level's effects
 // (barrels, switches, gates, signs, pools under "Effects") switched off, so
 // the ratio to BM_LevelFrame/N is what the effects add to a frame.
 // BM_HeadlessRun120: a whole fixed-seed autopilot run limited to 120 s; the
 // counter `x_real_time` says how many times faster than real time it plays.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,21 +29,34 @@
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
+#include "vantor/Game/DevAids/Autopilot.h"
 #include "vantor/Game/DevAids/HeadlessRun.h"
 #include "vantor/Game/Enemy/Zombie/ZombieEnemy.h"
 #include "vantor/Game/Utils.h"
 
 using namespace engine;
+using Vantor::Game::Car::Car;
 using Vantor::Game::Car::DeployZombie::DeplayZombie;
 
 namespace {
 
 constexpr float kDt = 0.02f;
-constexpr int kTimedFrames = 150;
+constexpr int kTimedFrames = 150;  // frames of one population before a fresh one
+constexpr int kOwnPopulation = 0;
+constexpr int kNoZombies = -1;
 
 std::string ContentDir() { return std::string(VANTOR_SOURCE_DIR) + "/content"; }
+
+// Thread CPU time: the machine is shared, so wall time would count others' work.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
 size_t Live(World& w) {
   size_t n = 0;
@@ -43,78 +64,133 @@ size_t Live(World& w) {
   return n;
 }
 
-// Loads the level, shares `zombies` among its deployers and plays until the
-// population has (nearly) grown to it.
-std::unique_ptr<World> Populated(int zombies, bool effects = true) {
-  Log::SetConsoleLevel(LogLevel::Error);
-  PlayerPrefs::UseMemory();
-  PlayerPrefs::DeleteAll();
-  Vantor::Game::Utils::SeedForRun(7);
-  Vantor::Game::Enemy::Zombie::ZombieEnemy::countHitForCoin = 3;
-  auto w = std::make_unique<World>();
-  w->System<AssetDatabase>().SetRoot(ContentDir());
-  w->System<SceneManager>();
-  if (!w->LoadSceneNow("desert")) return nullptr;
-  if (!effects)
-    for (GameObject* g : w->AllGameObjects())
-      if (!g->transform()->parent() && g->name() == "Effects") g->SetActive(false);
-  auto deployers = w->FindObjectsOfType<DeplayZombie>();
-  if (deployers.empty()) return nullptr;
-  int each = (zombies + static_cast<int>(deployers.size()) - 1) / static_cast<int>(deployers.size());
-  for (auto* d : deployers) d->maxZombiesPut = each;
-  for (int f = 0; f < 600; ++f) {  // at most 12 s
-    w->Frame(kDt);
-    if (f > 150 && Live(*w) * 10 >= static_cast<size_t>(zombies) * 9) break;
-  }
-  return w;
+bool CarDriving() {
+  Car* car = Car::instance();
+  if (!car || car->IsDie() || !car->body()) return false;
+  return Math::Magnitude(car->body()->Velocity()) > 1.f;
 }
+
+// Loads the level (steered by the autopilot, as in a headless run), shares
+// `zombies` among its deployers and plays until the population has (nearly)
+// grown to it. Seeds are tried in turn until the car is still driving then.
+std::unique_ptr<World> Populated(int zombies, uint32_t& seed, bool effects = true) {
+  for (int attempt = 0; attempt < 8; ++attempt, ++seed) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    PlayerPrefs::UseMemory();
+    PlayerPrefs::DeleteAll();
+    Vantor::Game::Utils::SeedForRun(seed);
+    Vantor::Game::Enemy::Zombie::ZombieEnemy::countHitForCoin = 3;
+    auto w = std::make_unique<World>();
+    w->System<AssetDatabase>().SetRoot(ContentDir());
+    w->System<SceneManager>();
+    if (!w->LoadSceneNow("desert")) return nullptr;
+    if (!effects)
+      for (GameObject* g : w->AllGameObjects())
+        if (!g->transform()->parent() && g->name() == "Effects") g->SetActive(false);
+    w->CreateGameObject("Autopilot")->AddComponent<Vantor::Game::DevAids::Autopilot>();
+    auto deployers = w->FindObjectsOfType<DeplayZombie>();
+    if (deployers.empty()) return nullptr;
+    if (zombies != kOwnPopulation) {
+      int n = std::max(zombies, 0);
+      int each = (n + static_cast<int>(deployers.size()) - 1) / static_cast<int>(deployers.size());
+      for (auto* d : deployers) d->maxZombiesPut = each;
+    }
+    for (int f = 0; f < 600; ++f) {  // at most 12 s
+      w->Frame(kDt);
+      if (!CarDriving() && f > 100) break;
+      if (zombies <= 0 && f > 150) break;
+      if (zombies > 0 && f > 150 && Live(*w) * 10 >= static_cast<size_t>(zombies) * 9) break;
+    }
+    if (CarDriving()) return w;
+  }
+  return nullptr;
+}
+
+// CPU seconds per frame and per bare step, by population, from this run.
+std::map<int, double> frameCost, floorCost;
+
+void BM_LevelBarePhysics(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  uint32_t seed = 7;
+  std::unique_ptr<World> w = Populated(n, seed);
+  if (!w) {
+    state.SkipWithError("content/scenes/desert.json did not load, or the car never drove");
+    return;
+  }
+  auto& physics = w->System<PhysicsWorld>();
+  state.counters["live"] = static_cast<double>(Live(*w));
+  double cpu = 0;
+  for (auto _ : state) {
+    double t0 = CpuSeconds();
+    physics.FixedStep(kDt);
+    cpu += CpuSeconds() - t0;
+  }
+  floorCost[n] = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LevelBarePhysics)
+    ->Arg(kOwnPopulation)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
 
 void LevelFrames(benchmark::State& state, bool effects) {
   const int n = static_cast<int>(state.range(0));
   std::unique_ptr<World> w;
+  uint32_t seed = 7;
   int frames = kTimedFrames;
-  double live = 0;
-  int samples = 0;
+  double live = 0, cpu = 0;
   for (auto _ : state) {
-    if (frames == kTimedFrames) {
+    if (frames == kTimedFrames || !CarDriving()) {
       state.PauseTiming();
       w.reset();
-      w = Populated(n, effects);
+      w = Populated(n, seed, effects);
+      ++seed;
       if (!w) {
-        state.SkipWithError("content/scenes/desert.json did not load");
+        state.SkipWithError("content/scenes/desert.json did not load, or the car never drove");
         return;
       }
       frames = 0;
       state.ResumeTiming();
     }
+    double t0 = CpuSeconds();
     w->Frame(kDt);
+    cpu += CpuSeconds() - t0;
     ++frames;
     state.PauseTiming();
     live += static_cast<double>(Live(*w));
-    ++samples;
     state.ResumeTiming();
   }
-  double mean = samples ? live / samples : 0;
-  state.counters["live"] = mean;
+  const double iters = static_cast<double>(state.iterations());
+  const double meanLive = live / iters, meanCpu = cpu / iters;
+  if (!effects) {
+    state.counters["live"] = meanLive;
+    return;
+  }
+  frameCost[n] = meanCpu;
+  state.counters["live"] = meanLive;
+  if (auto it = floorCost.find(n); it != floorCost.end() && it->second > 0)
+    state.counters["frame_vs_floor"] = meanCpu / it->second;
+  if (auto it = frameCost.find(kNoZombies); n > 0 && it != frameCost.end() && meanLive > 0)
+    state.counters["us_per_zombie"] = 1e6 * (meanCpu - it->second) / meanLive;
 }
-
 void BM_LevelFrame(benchmark::State& state) { LevelFrames(state, true); }
-BENCHMARK(BM_LevelFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_LevelFrame)
+    ->Arg(kNoZombies)
+    ->Arg(kOwnPopulation)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
 
 void BM_LevelFrameWithoutEffects(benchmark::State& state) { LevelFrames(state, false); }
 BENCHMARK(BM_LevelFrameWithoutEffects)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(300);
-
-void BM_LevelBarePhysics(benchmark::State& state) {
-  std::unique_ptr<World> w = Populated(static_cast<int>(state.range(0)));
-  if (!w) {
-    state.SkipWithError("content/scenes/desert.json did not load");
-    return;
-  }
-  auto& physics = w->System<PhysicsWorld>();
-  state.counters["live"] = static_cast<double>(Live(*w));
-  for (auto _ : state) physics.FixedStep(kDt);
-}
-BENCHMARK(BM_LevelBarePhysics)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_HeadlessRun120(benchmark::State& state) {
   Log::SetConsoleLevel(LogLevel::Error);
@@ -124,7 +200,7 @@ void BM_HeadlessRun120(benchmark::State& state) {
     PlayerPrefs::DeleteAll();
     Vantor::Game::DevAids::RunOptions o;
     o.level = "desert";
-    o.seed = 9;  // a long run on this level (about 86 s before the car is wrecked)
+    o.seed = 9;  // a long run on this level
     o.maxSeconds = 120;
     o.contentDir = ContentDir();
     auto t0 = std::chrono::steady_clock::now();
