@@ -99,7 +99,7 @@ bool PhysicsWorld::Impl::CastRay(const Vec3& origin, const Vec3& dir, float len,
   RayCallback cb(f);
   cb.t0 = t0;
   cb.span = t1 - t0;
-  dyn.rayTest(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb);
+  RayTest(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb);
   if (cb.hits.empty()) return false;
   if (out) {
     const Hit& h = cb.hits[0];
@@ -246,7 +246,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   cb.all = true;
   cb.t0 = t0;
   cb.span = t1 - t0;
-  im.dyn.rayTest(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb);
+  im.RayTest(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb);
   auto& hits = cb.hits;
   std::sort(hits.begin(), hits.end(), [](const Impl::Hit& a, const Impl::Hit& b) {
     return a.rec->serial != b.rec->serial ? a.rec->serial < b.rec->serial : a.distance < b.distance;

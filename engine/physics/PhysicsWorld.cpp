@@ -92,6 +92,9 @@ int PhysicsWorld::LayerCollisionMask(int layer) const {
   return static_cast<int>(impl_->matrix[static_cast<size_t>(layer)]);
 }
 
+bool PhysicsWorld::exactRayTests() const { return impl_->exactRays; }
+void PhysicsWorld::SetExactRayTests(bool exact) { impl_->exactRays = exact; }
+
 const std::vector<ContactPair>& PhysicsWorld::Contacts() const { return impl_->contacts; }
 
 size_t PhysicsWorld::colliderCount() const {

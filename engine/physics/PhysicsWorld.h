@@ -41,6 +41,10 @@ class PhysicsWorld : public WorldSystem {
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
   /// The layers that collide with `layer`, as a mask.
   int LayerCollisionMask(int layer) const;
+  /// Rays test boxes, spheres and capsules exactly (default) instead of by
+  /// Bullet's iterative GJK cast, which stops up to 1 mm short of a surface.
+  bool exactRayTests() const;
+  void SetExactRayTests(bool exact);
 
   // --- queries ------------------------------------------------------------------
   // Every query sees the scene as of the last step (or SyncTransforms), takes

@@ -1,0 +1,28 @@
+#pragma once
+// Exact ray tests against the convex primitives the physics world builds,
+// in the shape's own frame. They stand in for Bullet's iterative GJK cast,
+// and see the same solids: a box is rounded at its edges by its collision
+// margin (the box without the margin, grown by a sphere of that radius).
+//
+// Each answers the first point where the ray origin + t dir (dir of unit
+// length, 0 <= t <= maxT) enters the solid, with the outward normal there.
+// A ray that starts inside (or on) the solid reports nothing.
+#include "engine/core/Math.h"
+
+namespace engine::RayShapes {
+
+struct Hit {
+  float t = 0;
+  Vec3 normal{0};
+};
+
+/// Sphere of `radius` around the origin.
+bool Sphere(const Vec3& origin, const Vec3& dir, float maxT, float radius, Hit& hit);
+/// Capsule: the points within `radius` of the segment a-b.
+bool Capsule(const Vec3& origin, const Vec3& dir, float maxT, const Vec3& a, const Vec3& b, float radius,
+             Hit& hit);
+/// Box of half extents `half` around the origin whose edges are rounded by
+/// `rounding` (0 <= rounding <= the smallest half extent).
+bool RoundedBox(const Vec3& origin, const Vec3& dir, float maxT, const Vec3& half, float rounding, Hit& hit);
+
+}  // namespace engine::RayShapes
