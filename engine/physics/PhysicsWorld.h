@@ -41,8 +41,10 @@ class PhysicsWorld : public WorldSystem {
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
   /// The layers that collide with `layer`, as a mask.
   int LayerCollisionMask(int layer) const;
-  /// Rays test boxes, spheres and capsules exactly (default) instead of by
-  /// Bullet's iterative GJK cast, which stops up to 1 mm short of a surface.
+  /// Rays test boxes, spheres and capsules exactly instead of by Bullet's
+  /// iterative GJK cast (the default), which stops up to 1 mm short of a
+  /// surface and misses some short rays into large boxes. Off by default:
+  /// switching changes seeded runs.
   bool exactRayTests() const;
   void SetExactRayTests(bool exact);
 

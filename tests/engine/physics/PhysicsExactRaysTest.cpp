@@ -100,10 +100,11 @@ TEST_F(PhysicsExactRays, AgreeWithTheConvexCastOnABodysShapes) {
 }
 
 TEST_F(PhysicsExactRays, ShortProbesIntoALargeSlabAlwaysHit) {
-  // The desert's ground: the GJK cast missed about one wheel probe in four
-  // that ended a few centimetres inside it, so wheels lost the road at rest.
+  // The desert's ground: the GJK cast misses about one wheel probe in four
+  // that ends a few centimetres inside it, so wheels lose the road at rest.
   Box("Ground", Vec3(0, -0.5f, 400), Vec3(120, 1, 1100));
   physics.SyncTransforms();
+  physics.SetExactRayTests(true);
   int hits = 0, probes = 0;
   for (float z = 0; z < 900; z += 7.3f)
     for (float y : {0.636f, 0.64f, 0.646f, 0.66f}) {
