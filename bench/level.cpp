@@ -109,6 +109,12 @@ std::unique_ptr<World> Populated(int zombies, uint32_t& seed, bool effects = tru
 // CPU seconds per frame and per bare step, by population, from this run.
 std::map<int, double> frameCost, floorCost;
 
+// The level's own population, then the raised crowds.
+void Crowds(benchmark::internal::Benchmark* b) {
+  for (int n : {kOwnPopulation, 10, 100, 1000, 2000, 4000}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond)->Iterations(300);
+}
+
 void BM_LevelBarePhysics(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   uint32_t seed = 7;
@@ -127,15 +133,7 @@ void BM_LevelBarePhysics(benchmark::State& state) {
   }
   floorCost[n] = cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LevelBarePhysics)
-    ->Arg(kOwnPopulation)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(300);
+BENCHMARK(BM_LevelBarePhysics)->Apply(Crowds);
 
 void LevelFrames(benchmark::State& state, bool effects) {
   const int n = static_cast<int>(state.range(0));
@@ -178,16 +176,7 @@ void LevelFrames(benchmark::State& state, bool effects) {
     state.counters["us_per_zombie"] = 1e6 * (meanCpu - it->second) / meanLive;
 }
 void BM_LevelFrame(benchmark::State& state) { LevelFrames(state, true); }
-BENCHMARK(BM_LevelFrame)
-    ->Arg(kNoZombies)
-    ->Arg(kOwnPopulation)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(300);
+BENCHMARK(BM_LevelFrame)->Arg(kNoZombies)->Apply(Crowds);
 
 void BM_LevelFrameWithoutEffects(benchmark::State& state) { LevelFrames(state, false); }
 BENCHMARK(BM_LevelFrameWithoutEffects)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(300);
