@@ -387,6 +387,14 @@ TEST_F(FxScene, SelfDestructBlowsAtTimeToStayOrAtOnceWhenSomethingComesNear) {
   Frames(1);
   EXPECT_FALSE(crowded);
   EXPECT_EQ(CountNamed("blast"), 1);
+
+  // Blown by a call and by its own frame in the same frame: one explosion.
+  Frames(30);
+  Ref<GameObject> twice = make(Vec3(10, 0, 0));  // beside the zombie again
+  twice->GetComponent<FxSelfDestruct>()->Bumm();
+  Frames(1);
+  EXPECT_FALSE(twice);
+  EXPECT_EQ(CountNamed("blast"), 1);
 }
 
 // --- FXWave, Rotate, FxShowAchievement -----------------------------------------------------
