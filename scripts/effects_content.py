@@ -11,7 +11,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from content_json import asset, comp, obj, path, write, write_wav  # noqa: E402
+from content_json import asset, comp, mesh, obj, path, primitive, write, write_wav  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 
 RAG, CRASH = 11, 13  # layers
@@ -31,9 +31,10 @@ def instance(name, at, rot=None, label=None):
     return o
 
 
-def look(material):
-    """What draws a prop: the render model's mesh renderer with its material."""
-    return comp("MeshRenderer", materials=[asset(f"materials/{material}")])
+def look(name, shape, material, pos=None, scale=None, rot=None):
+    """A child that draws a built-in shape in one of the effects' materials
+    (scaled on its own object, so the colliders keep their sizes)."""
+    return obj(name, pos=pos, scale=scale, rot=rot, comps=primitive(shape, f"materials/{material}"))
 
 
 # --- assets --------------------------------------------------------------------------
@@ -96,13 +97,13 @@ def explosive_barrel():
         comp("CapsuleCollider", radius=0.4, height=1.2, center=[0, 0.6, 0], isTrigger=True),
         comp("FxSelfDestruct", radius=2, center=[0, 0.6, 0], timeToStay=100000, exploPrefab=tmpl("BarrelBlast"),
              exploDuration=3, layers=["Player", "Enemy"]),
-    ], children=[obj("sprite", comps=[comp("MeshFilter"), look("barrel_red")])])]}
+    ], children=[obj("sprite", comps=mesh("barrel", "materials/barrel_red"))])]}
 
 
 def debris_piece():
     return {"template": "Debris", "objects": [obj("Debris", layer=RAG, comps=[
-        comp("BoxCollider", size=[0.3, 0.2, 0.4]), comp("Rigidbody", mass=2),
-        comp("MeshFilter"), look("debris_brown")])]}
+        comp("BoxCollider", size=[0.3, 0.2, 0.4]), comp("Rigidbody", mass=2)],
+        children=[look("sprite", "Cube", "debris_brown", scale=[0.3, 0.2, 0.4])])]}
 
 
 def probe_row(ahead, switcher, actives, half_width=12, step=4, ray=2.5):
@@ -115,8 +116,8 @@ def probe_row(ahead, switcher, actives, half_width=12, step=4, ray=2.5):
 
 
 def lamps():
-    return [obj("on", pos=[0, 3.2, 0], comps=[comp("MeshFilter"), look("lamp_green")]),
-            obj("off", pos=[0, 3.2, 0], comps=[comp("MeshFilter"), look("lamp_red")])]
+    return [look("on", "Sphere", "lamp_green", pos=[0, 3.2, 0], scale=[0.5, 0.5, 0.5]),
+            look("off", "Sphere", "lamp_red", pos=[0, 3.2, 0], scale=[0.5, 0.5, 0.5])]
 
 
 def debris_spray():
@@ -131,7 +132,7 @@ def debris_spray():
              startColor=[0.8, 0.7, 0.5, 1], rateOverTime=60, maxParticles=40)])
     return {"template": "DebrisSpray", "objects": [obj("DebrisSpray", comps=[
         probe_row(4, True, [{"component": "SceneObject", "action": "turnOn", "target": path("DebrisSpray/spray")}])],
-        children=[spray] + lamps())]}
+        children=[spray, look("heap", "Sphere", "debris_brown", pos=[9, 0, 0], scale=[3, 1.2, 3])] + lamps())]}
 
 
 def kill_drop():
@@ -139,8 +140,10 @@ def kill_drop():
     return {"template": "KillDrop", "objects": [obj("KillDrop", comps=[
         comp("BoxCollider", size=[3, 3, 14], center=[0, 0.5, 0], isTrigger=True),
         comp("FxKillTriger", pref=tmpl("DropDust"), showPrefTime=3, prefRotate=False),
-    ], children=[obj("pit", pos=[0, -0.02, 0], comps=[comp("MeshFilter"), look("pit_dark")]),
-                 obj("edge posts", pos=[-2.2, 0, 0], comps=[comp("MeshFilter"), look("sign_white")])])]}
+    ], children=[look("pit", "Plane", "pit_dark", pos=[0, 0.04, 0], scale=[0.3, 1, 1.4]),
+                 obj("edge posts", pos=[-1.6, 0, 0], children=[
+                     look(f"post {i}", "Cube", "sign_white", pos=[0, 0.4, 3 * i - 6], scale=[0.15, 0.8, 0.15])
+                     for i in range(5)])])]}
 
 
 def drop_dust():
@@ -168,10 +171,11 @@ def trigger_gate():
         return obj(name, pos=[x, 0, 0], layer=CRASH, comps=[
             comp("BoxCollider", size=[12, 1.4, 0.3], center=[inward * 6, 0.7, 0]),
             comp("StaticCrash", showDestructionTime=3)],
-            children=[obj("sprite", comps=[comp("MeshFilter"), look("gate_yellow")]),
+            children=[look("sprite", "Cube", "gate_yellow", pos=[inward * 6, 0.7, 0], scale=[12, 1.4, 0.3]),
                       obj("crash", active=False, children=[
                           obj(f"piece {i}", pos=[inward * (1.5 + 3 * i), 0.7, 0],
-                              comps=[comp("BoxCollider", size=[2.5, 0.5, 0.3]), comp("Rigidbody", mass=10)])
+                              comps=[comp("BoxCollider", size=[2.5, 0.5, 0.3]), comp("Rigidbody", mass=10)],
+                              children=[look("sprite", "Cube", "gate_yellow", scale=[2.5, 0.5, 0.3])])
                           for i in range(4)])])
 
     def swung(name, x):
@@ -179,7 +183,7 @@ def trigger_gate():
         # the gate line, out of the car's way.
         inward = 1 if x < 0 else -1
         return obj(name, pos=[x, 0, 0], rot=[0, -90 * inward, 0], children=[
-            obj("sprite", pos=[inward * 6, 0.7, 0], comps=[comp("MeshFilter"), look("gate_yellow")])])
+            look("sprite", "Cube", "gate_yellow", pos=[inward * 6, 0.7, 0], scale=[12, 1.4, 0.3])])
 
     barrier = obj("barrier", comps=[
         comp("AudioSource", clip={"name": "gate_open"}, playOnAwake=False, loop=False),
@@ -188,7 +192,8 @@ def trigger_gate():
         obj("closed", children=[panel("leaf left", -12), panel("leaf right", 12)]),
         obj("open", active=False, children=[swung("leaf left", -12), swung("leaf right", 12)]),
     ])
-    posts = [obj(f"post {s}", pos=[s * 12.5, 1.5, 0], layer=10, comps=[comp("BoxCollider", size=[0.5, 3, 0.5])])
+    posts = [obj(f"post {s}", pos=[s * 12.5, 1.5, 0], layer=10, comps=[comp("BoxCollider", size=[0.5, 3, 0.5])],
+                 children=[look("sprite", "Cube", "metal_grey", scale=[0.5, 3, 0.5])])
              for s in (-1, 1)]
     return {"template": "TriggerGate", "objects": [obj("TriggerGate", comps=[
         probe_row(28, False, actives)], children=[barrier] + posts + lamps())]}
@@ -196,16 +201,17 @@ def trigger_gate():
 
 def rotating_sign():
     return {"template": "RotatingSign", "objects": [obj("RotatingSign", children=[
-        obj("pole", layer=10, comps=[comp("BoxCollider", size=[0.2, 3, 0.2], center=[0, 1.5, 0]),
-                                     comp("MeshFilter"), look("metal_grey")]),
-        obj("board", pos=[0, 3.4, 0], comps=[comp("Rotate"), comp("MeshFilter"), look("sign_white")])])]}
+        obj("pole", layer=10, comps=[comp("BoxCollider", size=[0.2, 3, 0.2], center=[0, 1.5, 0])],
+            children=[look("sprite", "Cylinder", "metal_grey", pos=[0, 1.5, 0], scale=[0.2, 1.5, 0.2])]),
+        obj("board", pos=[0, 3.4, 0], scale=[2, 1, 0.1],
+            comps=[comp("Rotate")] + primitive("Cube", "materials/sign_white"))])]}
 
 
 def rippling_pool():
     cols, rows = POOL_GRID
     return {"template": "RipplingPool", "objects": [obj("RipplingPool", children=[
         obj("surface", pos=[0, 0.05, 0], comps=[
-            comp("MeshFilter", mesh=asset("meshes/pool_grid")), look("water"),
+            comp("MeshFilter", mesh=asset("meshes/pool_grid")), comp("MeshRenderer", materials=[asset("materials/water")]),
             comp("FXWave", scale=0.25, speed=0.7, wawesScale=[0.25, 1.5], border=[cols, rows])])])]}
 
 
