@@ -280,6 +280,7 @@ TEST(BehaviorNodes, EditingChildren) {
 }
 
 struct CountingWindow : Window::UnitWindow {
+  explicit CountingWindow(BComponent& unit) : UnitWindow(unit) {}
   static inline int kept = 0, faded = 0, made = 0;
   void KeepVisible() override { ++kept; }
   void WaitFadeOffFroUnits() override { ++faded; }
@@ -288,9 +289,9 @@ struct CountingWindow : Window::UnitWindow {
 TEST(BehaviorNodes, EditorHooksAreNoOpsWithoutAnEditorAndReachWindowsWithOne) {
   auto sel = std::make_shared<Selector>(nullptr, nullptr);
   EXPECT_EQ(sel->window(), nullptr);
-  Window::UnitWindow::SetFactory([](BComponent&) {
+  Window::UnitWindow::SetFactory([](BComponent& unit) {
     ++CountingWindow::made;
-    return std::make_unique<CountingWindow>();
+    return std::make_unique<CountingWindow>(unit);
   });
   auto sub = std::make_shared<Sequence>(nullptr, nullptr);
   sub->AddChild(std::make_shared<Sequence>(nullptr, nullptr), 0);

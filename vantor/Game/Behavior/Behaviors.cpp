@@ -113,6 +113,11 @@ void Behaviors::Update() {
   }
 }
 
+void Behaviors::TickNow() {
+  currentTime_ = gameTime() + waitTime_;
+  if (root_) root_->BehaveResult();
+}
+
 engine::XmlDocument Behaviors::xmlDocAI() const { return root_ ? root_->ToXml() : engine::XmlDocument(); }
 
 float Behaviors::gameTime() const {

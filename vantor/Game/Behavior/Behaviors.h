@@ -46,6 +46,8 @@ class Behaviors {
   /// The timed tick, called every frame: ticks the root when game time has
   /// passed currentTime, then waits waitTime seconds.
   void Update();
+  /// Ticks the root once now and restarts the wait (the editor's step).
+  void TickNow();
 
   const std::shared_ptr<Components::Composites::RootSelector>& root() const { return root_; }
   Components::Composites::RootSelector* rootComponent() const { return root_.get(); }

@@ -21,6 +21,13 @@ Window::UnitWindow* BComponent::window() {
   return window_.get();
 }
 
+void BComponent::DropWindows() {
+  window_.reset();
+  if (behaviors_)
+    for (auto& c : *behaviors_)
+      if (c) c->DropWindows();
+}
+
 ReturnResult BComponent::BehaveResult(const ReturnResult&) { return {}; }
 
 void BComponent::Adopt(BComponent& child) {

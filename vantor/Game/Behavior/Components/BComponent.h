@@ -56,6 +56,8 @@ class BComponent : public std::enable_shared_from_this<BComponent> {
   /// The editor's window of this node, made on the first request; nullptr
   /// without an editor.
   virtual Window::UnitWindow* window();
+  /// Forgets the editor windows of this whole subtree (the editor closed).
+  void DropWindows();
 
   /// One step of the node (only the root's loop calls it). The base gives
   /// a finished answer with no value.

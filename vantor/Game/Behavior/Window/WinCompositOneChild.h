@@ -1,0 +1,18 @@
+#pragma once
+#include "vantor/Game/Behavior/Window/WinComposit.h"
+
+namespace Vantor::Game::Behavior::Window {
+
+/// The window of a node with one child slot: nothing but its icon in
+/// insertion mode; options and remove; the add button only while empty.
+class WinCompositOneChild : public WinComposit {
+ public:
+  using WinComposit::WinComposit;
+
+  void DrawMenu(const engine::GuiRect& r) override;
+
+ protected:
+  bool HasChild() const;
+};
+
+}  // namespace Vantor::Game::Behavior::Window
