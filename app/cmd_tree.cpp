@@ -27,18 +27,6 @@ struct TreeArgs {
   std::string file, scene, object, content;
 };
 
-/// The scene object at "Root/child/..." among the scene's root objects.
-engine::GameObject* FindByPath(engine::World& world, const std::string& path) {
-  const auto slash = path.find('/');
-  const std::string first = path.substr(0, slash);
-  for (engine::GameObject* root : world.RootGameObjects()) {
-    if (root->name() != first) continue;
-    if (slash == std::string::npos) return root;
-    if (engine::Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-  }
-  return nullptr;
-}
-
 void PrintCatalogue(const engine::GameObject& obj) {
   ComponentsManager catalogue(obj);
   std::printf("catalogue of %s:\n", obj.name().c_str());
@@ -82,7 +70,7 @@ int Check(const TreeArgs& a) {
                    content.c_str());
       return 2;
     }
-    obj = FindByPath(world, objectPath);
+    obj = app::FindObjectByPath(world, objectPath);
     if (!obj) {
       std::fprintf(stderr, "tree check: the scene [%s] has no object [%s]\n", scene.c_str(),
                    objectPath.c_str());

@@ -55,6 +55,11 @@ void ImGuiToolSurface::Begin(const char* title, const GuiRect& region, const Vec
 
 void ImGuiToolSurface::End() { ImGui::End(); }
 
+Vec2 ImGuiToolSurface::DisplaySize() {
+  const ImVec2 d = ImGui::GetIO().DisplaySize;
+  return {d.x, d.y};
+}
+
 void ImGuiToolSurface::Frame(const GuiRect& r, float alpha) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 a(origin_.x + r.x, origin_.y + r.y), b(a.x + r.width, a.y + r.height);

@@ -25,6 +25,8 @@ class ImGuiToolSurface : public ImmediateGui {
   void SetKeySource(std::function<bool(KeyCode)> keyDown) { keyDown_ = std::move(keyDown); }
   /// True while the pointer is over the tool window.
   bool Hovered() const { return hovered_; }
+  /// The window's drawable size in pixels, top-left origin.
+  static Vec2 DisplaySize();
 
   void Frame(const GuiRect& r, float alpha) override;
   bool Button(const std::string& id, const GuiRect& r, GuiTexture image, const std::string& label,

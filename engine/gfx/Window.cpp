@@ -1,5 +1,7 @@
 #include "engine/gfx/Window.h"
 
+#include "engine/gfx/ImGuiToolSurface.h"
+
 #include <SDL.h>
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
@@ -120,6 +122,10 @@ struct Window::Impl : ScreenDisplay {
   SceneView view;
   bool debugColliders = false;
   float fps = 0;
+  // The tools' surface (made with its first frame, inside the GL context)
+  // and the real time of the frame being drawn.
+  std::unique_ptr<ImGuiToolSurface> tools;
+  float toolDt = 0;
 
   ~Impl() override {
     if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -191,6 +197,11 @@ struct Window::Impl : ScreenDisplay {
       if (options.overlay) ImGui::TextUnformatted(options.overlay().c_str());
       ImGui::End();
     }
+    if (options.tools) {
+      if (!tools) tools = std::make_unique<ImGuiToolSurface>(options.contentDir);
+      options.tools(*tools, toolDt);
+      if (tools->quitRequested()) quit = true;
+    }
     ImGui::Render();
     glViewport(0, 0, width, height);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -260,6 +271,8 @@ struct Window::Impl : ScreenDisplay {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
           if (e.button.which == SDL_TOUCH_MOUSEID) break;
+          // A press on a tool window is the tool's (its release still reaches the game).
+          if (e.type == SDL_MOUSEBUTTONDOWN && options.tools && ImGui::GetIO().WantCaptureMouse) break;
           int b = MouseButtonOf(e.button.button);
           in.InjectMousePosition(ToScreen(e.button.x, e.button.y));
           if (b >= 0) in.InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
@@ -406,6 +419,7 @@ int Window::Run(World& world) {
     world.Frame(dt);  // input's BeginFrame pumps the window's events
     ++frames;
     if (m.options.afterFrame && !m.options.afterFrame()) m.quit = true;
+    m.toolDt = dt;
     m.Draw(world);
     if (!m.options.screenshotPath.empty() && frames == m.options.screenshotFrame) SavePng(m.options.screenshotPath);
     if (m.options.screenshotNow)
@@ -414,6 +428,7 @@ int Window::Run(World& world) {
 
     if (m.options.maxSeconds > 0 && world.time().time >= m.options.maxSeconds) m.quit = true;
   }
+  m.tools.reset();  // its textures go while the GL context is still there
   world.System<InputSystem>().SetDevice(nullptr);
   screen.SetDisplay(nullptr);
   return frames;

@@ -14,6 +14,7 @@
 namespace engine {
 
 class World;
+class ImGuiToolSurface;
 
 struct WindowOptions {
   std::string title = "Vantor";
@@ -46,6 +47,11 @@ struct WindowOptions {
   bool showOverlay = true;
   /// Collider outlines over the scene from the start (F3 switches them).
   bool debugColliders = false;
+  /// Tools drawn over the game every frame (the tree editor); `dt` is real
+  /// time. While a tool has the pointer, clicks do not reach the game.
+  std::function<void(ImGuiToolSurface& tools, float dt)> tools;
+  /// The content folder tools read their textures from.
+  std::string contentDir;
 };
 
 /// One drawn frame as RGB bytes, rows from the top.

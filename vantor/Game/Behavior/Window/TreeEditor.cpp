@@ -25,8 +25,7 @@ namespace {
 constexpr float kDimmed = 0.35f;
 // The editor whose windows the node model makes (the latest one opened).
 TreeEditor* gActive = nullptr;
-constexpr float kFrameHeight = UnitWindow::WINDOW_BEHAVIOR_UNIT_SIZE.y * 1.2f + 15;
-constexpr float kFrameWidth = UnitWindow::WINDOW_BEHAVIOR_UNIT_SIZE.x * 1.2f;
+constexpr float kFrameWidth = UnitWindow::WINDOW_BEHAVIOR_UNIT_SIZE.x;
 
 engine::Color Lerp(const engine::Color& a, const engine::Color& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -153,7 +152,7 @@ void TreeEditor::DrawBezier(const engine::GuiRect& currentRect, const engine::Gu
   const engine::Color idle{0.55f, 0.6f, 0.7f, 1}, lit{1, 0.62f, 0.15f, 1};
   engine::Color c = Lerp(idle, lit, usedColorScale);
   c.a = std::clamp(visibleScale, 0.0f, 1.0f);
-  gui_->Bezier({currentRect.x + kFrameWidth / 2, currentRect.y + kFrameHeight - offsetUp},
+  gui_->Bezier({currentRect.x + kFrameWidth / 2, currentRect.y + UnitWindow::kFrameHeight - offsetUp},
                {r.x + kFrameWidth / 2, r.y + offsetUp}, c, 2 + 3 * usedColorScale);
 }
 

@@ -39,6 +39,10 @@ UnitWindow::Factory& Installed() {
 UnitWindow* WindowOf(BComponent* n) { return n ? n->window() : nullptr; }
 }  // namespace
 
+const float UnitWindow::kFrameHeight = WINDOW_BEHAVIOR_UNIT_SIZE.y + 10;
+
+namespace {}  // namespace
+
 void UnitWindow::SetFactory(Factory factory) { Installed() = std::move(factory); }
 bool UnitWindow::HasFactory() { return static_cast<bool>(Installed()); }
 
@@ -148,8 +152,9 @@ void UnitWindow::OnGUI(Vec2 offsetPosition, bool& repaintEvent, float unitVisibl
   currentVisibleScale = keepVisible ? 1.0f : std::clamp(unitVisible, 0.0f, 1.0f) - visibleScale_;
   const GuiRect at = rect.Moved(offsetPosition);
   if (gui) {
-    gui->Frame({at.x, at.y, WINDOW_BEHAVIOR_UNIT_SIZE.x * 1.2f, WINDOW_BEHAVIOR_UNIT_SIZE.y * 1.2f + 15},
-               currentVisibleScale * std::max(COLOR_WIN.a, 0.85f));
+    // The frame covers the grid cell only, so neighbours never touch.
+    gui->Frame({at.x, at.y, WINDOW_BEHAVIOR_UNIT_SIZE.x, kFrameHeight},
+               currentVisibleScale * (0.6f + 0.4f * unit->usedUnitColor()));
     DrawContentWindow({at.x + 75 - 32, at.y + 10, 75, 75});
   }
 

@@ -38,6 +38,8 @@ class UnitWindow {
   static constexpr int ID_WINDOW_BEHAVIOR_UNITS = 1000;
   static constexpr engine::Color COLOR_WIN{1, 1, 1, 0};
   static constexpr float USED_COLOR_OFF = 0.975f;
+  /// Height of a node's drawn frame (its grid cell plus the menu row).
+  static const float kFrameHeight;
 
   /// Insertion mode is on somewhere in the editor.
   static inline bool isAddedUsed = false;
