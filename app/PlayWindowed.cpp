@@ -1,6 +1,8 @@
 // `vantor play` with a display: the level in a window, steered by the player.
 #include "app/PlayWindowed.h"
 
+#include "app/TreeEditorPanel.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +127,11 @@ WindowedResult PlayWindowed(const WindowedPlay& p) {
     // The menu's exit button, or the end of a script, closes the window.
     return !engine::Application::QuitRequested(world) && !(runner && runner->done());
   };
+  // F2: the behaviour-tree editor on a running tree.
+  TreeEditorPanel trees(world, p.contentDir, true);
+  trees.LoadScriptFromEnvironment();
+  o.contentDir = p.contentDir;
+  o.tools = [&trees](engine::ImGuiToolSurface& surface, float dt) { trees.OnFrame(surface, dt); };
   bool opened = engine::RunWindowed(world, o);
   if (opened && watch)
     std::fputs(watch

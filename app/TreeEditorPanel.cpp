@@ -2,7 +2,12 @@
 #if VANTOR_HAS_GFX
 #include "app/TreeEditorPanel.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
 #include "engine/gfx/ImGuiToolSurface.h"
@@ -10,7 +15,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "vantor/Game/Behavior/BehaviorAI.h"
+#include "vantor/Game/Behavior/Behaviors.h"
+#include "vantor/Game/Behavior/Components/Composites/RootSelector.h"
 #include "vantor/Game/Behavior/Window/TreeEditor.h"
+#include "vantor/Game/Behavior/Window/UnitWindow.h"
 
 namespace app {
 
@@ -56,7 +64,83 @@ void TreeEditorPanel::SetPaused(bool paused) {
   }
 }
 
+void TreeEditorPanel::LoadScriptFromEnvironment() {
+  const char* file = std::getenv("VANTOR_EDITOR_SCRIPT");
+  if (!file || !*file) return;
+  std::ifstream in(file);
+  if (!in) {
+    engine::Log::Error(engine::Format("[TreeEditor] cannot read the script {0}", file));
+    return;
+  }
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') script_.push_back(line);
+}
+
+// One script line per frame; clicks and picks are queued on the surface and
+// taken when the editor draws that button or menu.
+void TreeEditorPanel::RunScript(engine::ImGuiToolSurface& surface, float dt) {
+  auto& input = world_.System<engine::InputSystem>();
+  if (scriptKeyHeld_ != engine::KeyCode::None) {
+    input.ReleaseKey(scriptKeyHeld_);
+    scriptKeyHeld_ = engine::KeyCode::None;
+    return;
+  }
+  if (scriptWait_ > 0) {
+    --scriptWait_;
+    return;
+  }
+  if (scriptSeconds_ > 0) {
+    scriptSeconds_ -= dt;
+    return;
+  }
+  if (scriptLine_ >= script_.size()) return;
+  std::istringstream line(script_[scriptLine_++]);
+  std::string verb, a, b;
+  line >> verb >> a;
+  auto node = [this](const std::string& path) -> Vantor::Game::Behavior::Components::BComponent* {
+    auto* tree = editor_ ? editor_->tree() : nullptr;
+    Vantor::Game::Behavior::Components::BComponent* n = tree ? tree->rootComponent() : nullptr;
+    if (path == "-") return n;
+    std::istringstream steps(path);
+    for (std::string step; n && std::getline(steps, step, '/');) {
+      const auto* kids = n->childrenComponents();
+      const size_t i = static_cast<size_t>(std::atoi(step.c_str()));
+      n = kids && i < kids->size() ? (*kids)[i].get() : nullptr;
+    }
+    return n;
+  };
+  auto id = [&node](const std::string& path) {
+    auto* n = node(path);
+    auto* w = n ? n->window() : nullptr;
+    return w ? std::to_string(w->idWindow) : std::string("none");
+  };
+  if (verb == "wait" && !a.empty() && a.back() == 's') {
+    scriptSeconds_ = std::strtof(a.c_str(), nullptr);
+  } else if (verb == "wait") {
+    scriptWait_ = std::max(0, std::atoi(a.c_str()) - 1);
+  } else if (verb == "click") {
+    line >> b;
+    surface.QueueClick(a + ":" + id(b));
+  } else if (verb == "insert") {
+    line >> b;
+    surface.QueueClick("insert:" + id(a) + ":" +
+                       std::to_string(Vantor::Game::Behavior::Window::UnitWindow::ID_WINDOW_ADD + std::atoi(b.c_str())));
+  } else if (verb == "pick") {
+    std::string rest;
+    std::getline(line, rest);
+    surface.QueuePick(a + rest);
+  } else if (verb == "key") {
+    scriptKeyHeld_ = engine::KeyFromName(a);
+    if (scriptKeyHeld_ != engine::KeyCode::None) input.PressKey(scriptKeyHeld_);
+  } else if (verb == "quit") {
+    surface.RequestQuit();
+  } else {
+    engine::Log::Error(engine::Format("[TreeEditor] script line {0}: unknown step \"{1}\"", scriptLine_, verb));
+  }
+}
+
 void TreeEditorPanel::OnFrame(engine::ImGuiToolSurface& surface, float dt) {
+  RunScript(surface, dt);
   auto& input = world_.System<engine::InputSystem>();
   if (closable_ && input.GetKeyDown(engine::KeyCode::F2)) {
     open_ = !open_;

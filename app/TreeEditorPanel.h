@@ -6,6 +6,9 @@
 // edited tree once while the rest of the game stays still; F2 closes it.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
 
 namespace engine {
 class ImGuiToolSurface;
@@ -33,9 +36,17 @@ class TreeEditorPanel {
   void SetPaused(bool paused);
   Vantor::Game::Behavior::Window::TreeEditor* editor() const { return editor_.get(); }
 
+  /// A scripted session (tests, demos), one line per frame:
+  ///   wait N (frames) | wait Ns (seconds) | click add|options|remove|delete PATH | insert PATH INDEX |
+  ///   pick LABEL | key NAME | quit
+  /// PATH is the node's child indices from the root ("0/2"), "-" the root.
+  /// Read from the file VANTOR_EDITOR_SCRIPT names.
+  void LoadScriptFromEnvironment();
+
  private:
   void DrawPicker(engine::ImGuiToolSurface& surface);
   void PickInView(const engine::ImGuiToolSurface& surface);
+  void RunScript(engine::ImGuiToolSurface& surface, float dt);
 
   engine::World& world_;
   std::string contentDir_;
@@ -44,6 +55,11 @@ class TreeEditorPanel {
   bool paused_ = false;
   float scaleBeforePause_ = 1;
   std::unique_ptr<Vantor::Game::Behavior::Window::TreeEditor> editor_;
+  std::vector<std::string> script_;
+  size_t scriptLine_ = 0;
+  int scriptWait_ = 0;        // frames
+  float scriptSeconds_ = 0;  // real time
+  engine::KeyCode scriptKeyHeld_{};
 };
 
 }  // namespace app

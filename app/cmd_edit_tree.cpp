@@ -66,6 +66,7 @@ int Edit(const EditArgs& a) {
   app::TreeEditorPanel panel(world, content, false);
   panel.Open(std::move(editor));
   panel.SetPaused(true);
+  panel.LoadScriptFromEnvironment();
   engine::WindowOptions o;
   o.title = "Vantor tree editor - " + a.file;
   o.contentDir = content;
@@ -74,7 +75,8 @@ int Edit(const EditArgs& a) {
   if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
   o.tools = [&panel](engine::ImGuiToolSurface& surface, float dt) { panel.OnFrame(surface, dt); };
   if (!engine::RunWindowed(world, o)) return 1;
-  std::printf("edit-tree: %d edits saved to %s\n", panel.editor()->saves(), a.file.c_str());
+  std::printf("edit-tree: %d edits saved to %s, %d ticks stepped\n", panel.editor()->saves(), a.file.c_str(),
+              panel.editor()->steps());
   return 0;
 #else
   return 1;

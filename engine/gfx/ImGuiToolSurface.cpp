@@ -72,7 +72,7 @@ bool ImGuiToolSurface::Button(const std::string& id, const GuiRect& r, GuiTextur
   if (r.width <= 0 || r.height <= 0) return false;
   ImGui::SetCursorScreenPos(ImVec2(origin_.x + r.x, origin_.y + r.y));
   ImGui::PushID(id.c_str());
-  const bool pressed = ImGui::InvisibleButton("b", ImVec2(r.width, r.height));
+  const bool pressed = ImGui::InvisibleButton("b", ImVec2(r.width, r.height)) || queuedClicks_.erase(id) > 0;
   const bool hover = ImGui::IsItemHovered();
   ImGui::PopID();
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -159,12 +159,15 @@ ImmediateGui::MenuAnswer ImGuiToolSurface::Menu(const std::string& id,
   }
   for (auto& [label, value] : numbers) ImGui::InputFloat(label.c_str(), value, 0.1f, 1.0f, "%.2f");
   for (size_t i = 0; i < entries.size(); ++i)
-    if (ImGui::Selectable(entries[i].c_str())) {
+    if (ImGui::Selectable(entries[i].c_str()) || (!queuedPick_.empty() && entries[i] == queuedPick_)) {
       answer.kind = MenuAnswer::Kind::Picked;
       answer.index = static_cast<int>(i);
     }
   ImGui::EndPopup();
-  if (answer.kind == MenuAnswer::Kind::Picked) openMenus_.erase(id);
+  if (answer.kind == MenuAnswer::Kind::Picked) {
+    openMenus_.erase(id);
+    queuedPick_.clear();
+  }
   return answer;
 }
 

@@ -27,6 +27,13 @@ class ImGuiToolSurface : public ImmediateGui {
   bool Hovered() const { return hovered_; }
   /// The window's drawable size in pixels, top-left origin.
   static Vec2 DisplaySize();
+  /// Scripted runs: the button `id` reports a click the next time it is
+  /// drawn, and the next menu picks the entry `label`.
+  void QueueClick(const std::string& id) { queuedClicks_.insert(id); }
+  void QueuePick(const std::string& label) { queuedPick_ = label; }
+  /// Asks the window to close after this frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   void Frame(const GuiRect& r, float alpha) override;
   bool Button(const std::string& id, const GuiRect& r, GuiTexture image, const std::string& label,
@@ -46,8 +53,11 @@ class ImGuiToolSurface : public ImmediateGui {
   std::function<bool(KeyCode)> keyDown_;
   std::map<std::string, GuiTexture> textures_;
   std::set<std::string> openMenus_;
+  std::set<std::string> queuedClicks_;
+  std::string queuedPick_;
   Vec2 origin_{0, 0};
   bool hovered_ = false;
+  bool quitRequested_ = false;
 };
 
 }  // namespace engine

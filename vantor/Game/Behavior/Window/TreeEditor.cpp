@@ -77,7 +77,10 @@ Behaviors* TreeEditor::tree() const {
 }
 
 void TreeEditor::Step() {
-  if (Behaviors* t = tree()) t->TickNow();
+  Behaviors* t = tree();
+  if (!t) return;
+  t->TickNow();
+  ++steps_;
 }
 
 void TreeEditor::OnGUI(engine::ImmediateGui& gui, float dt) {

@@ -51,6 +51,8 @@ class TreeEditor : public IEditWindow {
   /// What the last save said ("saved ..." or the error).
   const std::string& status() const { return status_; }
   int saves() const { return saves_; }
+  /// Ticks run with Step.
+  int steps() const { return steps_; }
 
   // --- IEditWindow ---------------------------------------------------------------
   std::string GetAssetTextPath(const engine::TextAsset& txt) override;
@@ -102,6 +104,7 @@ class TreeEditor : public IEditWindow {
   std::string file_;
   std::string status_;
   int saves_ = 0;
+  int steps_ = 0;
   std::optional<PendingMenu> menu_;
   std::vector<Anim> anims_;
   float unitVisible_ = 1;
