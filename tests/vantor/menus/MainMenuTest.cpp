@@ -105,10 +105,12 @@ TEST_F(MainMenu, StartLoadsTheLevelBehindTheFadeAndExitQuits) {
   stats.SetCountHits(7);
   Frames(40);
   menu->_start->onClick().Invoke();
+  menu->_start->onClick().Invoke();  // a double click loads the level once
   Frames(49);
   EXPECT_FALSE(menu->_fadeOut->_anim->GetBool("out"));  // the click waits a second
   FramesUntil([&] { return w.activeSceneName() == "desert"; });
   EXPECT_EQ(w.activeSceneName(), "desert");
+  EXPECT_EQ(w.FindObjectsOfType<Vantor::Game::Loader::LoaderUnit>().size(), 1u);
 
   // A fresh menu shows the stored best; exit asks the program to quit.
   w.LoadSceneNow("level");

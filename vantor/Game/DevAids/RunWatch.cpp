@@ -79,7 +79,9 @@ bool RunWatch::AfterFrame(const engine::World& world) {
     if (base_.ending.empty()) base_.ending = "no car";
     return true;
   }
-  if (diedAt_ < 0 && car->IsDie()) {
+  // A car that has not started yet (a level loaded during this frame, from
+  // the menu) has no run to be over: IsDie reads true before its first state.
+  if (diedAt_ < 0 && car->states && car->IsDie()) {
     diedAt_ = world.time().time;
     base_.drivingTime = diedAt_;
     base_.ending = EndingOf(*car);

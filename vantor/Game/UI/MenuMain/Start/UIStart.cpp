@@ -119,6 +119,10 @@ engine::Co UIStart::AfterClick(Action action) {
 }
 
 void UIStart::StartLevel() {
+  // A double click must not load the level twice (two loaders, the level
+  // restarting under the player a moment after it appeared).
+  if (startRequested_) return;
+  startRequested_ = true;
   if (!_fadeOut) {
     engine::Log::Error(engine::Format("[UIStart] {0}: the screen fade is missing", name()));
     return;

@@ -61,6 +61,7 @@ class UIStart : public engine::Behaviour {
   engine::Co FocusLater(engine::Ref<engine::GameObject> selected);
   void StartLevel();
   void ShowOptions();
+  bool startRequested_ = false;
 };
 
 }  // namespace Vantor::Game::UI::MenuMain::Start
