@@ -156,7 +156,12 @@ def menu_scene():
         placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"), screen_fade(),
         # Lives for the whole launch from the first scene on: counts retries
         # and shows an interstitial when one is due.
-        obj("Adverts", comps=[comp("AdvertAdmob")])]}
+        obj("Adverts", comps=[comp("AdvertAdmob")]),
+        # The levels' music object with the same clip: it survives the loads,
+        # so the loop plays on from the menu into a run.
+        obj("Music", comps=[
+            comp("AudioSource", clip={"name": "music_loop"}, loop=True, playOnAwake=False, volume=0),
+            comp("SoundMusicManager", prefOptions=asset("prefs/options"), sensitivity=1)])]}
 
 
 def main():
