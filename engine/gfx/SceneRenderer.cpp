@@ -463,6 +463,7 @@ struct SceneRenderer::Impl {
     if (frame % 300 != 0) return;
     for (auto it = meshes.begin(); it != meshes.end();)
       if (frame - it->second.lastUsed > 300) {
+        batches.erase(&it->second);
         Free(it->second);
         it = meshes.erase(it);
       } else {
