@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
 #include "vantor/Game/Enemy/Zombie/Big/LaserManager.h"
 #include "vantor/Game/Enemy/Zombie/Big/ZombieBigEnemy.h"
 #include "vantor/Game/LayersManager.h"
@@ -300,4 +301,32 @@ TEST_F(RobotScene, ARobotWithoutItsBodyRendererStillLosesEnergyAndDies) {
   z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
   Frames(3);
   EXPECT_FALSE(z);
+}
+
+// A hit while walking flashes and goes back to walking, and a dying robot
+// tells its spawner, which lets go of it.
+TEST_F(RobotScene, AHitWhileWalkingReturnsToTheWalkAndDeathIsReportedToTheSpawner) {
+  GameObject* spawnerObj = w.CreateUnderConstruction("spawner");
+  auto* spawner = spawnerObj->AddComponent<Vantor::Game::Car::DeployZombie::DeplayZombie>();
+  w.FinishConstruction(spawnerObj);
+  Ref<ZombieBigEnemy> z = Spawn(Vec3(0, 0, 0));
+  z->SetWhoCallToLive(spawnerObj);
+  spawner->zombiesPut.emplace_back(z.get());
+  z->eyeRadius = 20;
+  z->energyHits = 2;
+  z->SetDirection(Vec3(0, 0, 1));
+  MoveCar(Vec3(0, 0.5f, 12));
+  Frames(6);
+  ASSERT_TRUE(In(z.get(), &ZombieBigEnemy::StGotoTheCar));
+  z->OnHit(Vec3(0, 0, -1), 0.5f, 1, BulletType::normal);
+  Frames(1);
+  EXPECT_TRUE(In(z.get(), &ZombieBigEnemy::StGunHitWalk));
+  Frames(2);
+  EXPECT_TRUE(In(z.get(), &ZombieBigEnemy::StGotoTheCar));
+  EXPECT_EQ(z->energyHits, 1);
+  Frames(15);  // past the flash
+  z->OnHit(Vec3(0, 0, -1), 0.5f, 1, BulletType::normal);
+  Frames(4);
+  EXPECT_FALSE(z);
+  EXPECT_TRUE(spawner->zombiesPut.empty());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -8,10 +9,12 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
 #include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
 #include "vantor/Game/LayersManager.h"
+#include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 #include "vantor/Game/Utils.h"
 
 using namespace engine;
@@ -308,4 +311,57 @@ TEST_F(ZombieScene, DirectionStaysOnTheGroundAndNoCarMeansNoContact) {
   EXPECT_EQ(z->Guy(), nullptr);
   EXPECT_FALSE(z->IsNearCar());
   EXPECT_FALSE(z->IsHitMe());
+}
+
+// The thrown body's strength by the angle between the hit and the zombie's
+// back: below 30 degrees all of it, then 0.4 below 65, 0.2 below 95 and 0.05
+// beyond; the lift is always 0.6 of the unscaled power.
+TEST_F(ZombieScene, ThrownBodiesKeepAShareOfThePowerByTheAngleOfTheHit) {
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  Frames(3);
+  z->SetDirection(Vec3(0, 0, 1));
+  const struct {
+    float angle, share;
+  } cases[] = {{0, 1}, {29, 1}, {31, 0.4f}, {64, 0.4f}, {66, 0.2f}, {94, 0.2f}, {96, 0.05f}, {180, 0.05f}};
+  std::set<GameObject*> seen;
+  for (const auto& c : cases) {
+    const Vec3 hitDir = Math::AngleAxis(c.angle, Math::Up) * Vec3(0, 0, -1);
+    z->ShowDieDoll(hitDir, 10);
+    GameObject* made = nullptr;
+    for (GameObject* g : w.AllGameObjects())
+      if (g->name() == "doll" && !g->transform()->parent() && seen.insert(g).second) made = g;
+    ASSERT_NE(made, nullptr) << c.angle;
+    Vec3 v = made->transform()->Find("Bip01 Pelvis")->gameObject()->GetComponent<Rigidbody>()->Velocity();
+    EXPECT_NEAR(v.y, 6.f, 1e-3f) << c.angle;
+    EXPECT_NEAR(v.x, 0.f, 1e-3f) << c.angle;  // thrown backwards, along -Direction
+    const float factor = -v.z / (10 * c.share);
+    EXPECT_GE(factor, 0.98f - 1e-4f) << c.angle;
+    EXPECT_LE(factor, 1.2f + 1e-4f) << c.angle;
+  }
+}
+
+// Run down by the car: the car hears of it (its strike count for the run's
+// achievements goes up), and of two hits before the zombie reacts only the
+// second is used.
+TEST_F(ZombieScene, TheCarHearsOfAStrikeAndOnlyTheLastOfTwoPendingHitsCounts) {
+  PlayerPrefs::UseMemory();
+  Vantor::Game::Preferences::PrefDatasSocialCenter social;
+  car->_prefSocial = &social;
+  social.ResetHitAndTime();
+  Ref<ZombieSmall> z = Spawn(Vec3(0, 0, 0));
+  Frames(3);
+  MoveCar(Vec3(0, 0.5f, 1.6f));
+  Frames(2);
+  EXPECT_EQ(social.countHitNoDie, 1);
+  Frames(3);
+  EXPECT_FALSE(z);
+  car->_prefSocial = nullptr;
+
+  MoveCar(Vec3(0, 0.5f, -30));
+  ZombieSmall* other = Spawn(Vec3(5, 0, 0));
+  Frames(3);
+  other->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::laser);
+  other->OnHit(Vec3(0, 0, 1), 0.5f, 1, BulletType::laser);
+  Frames(2);
+  EXPECT_EQ(other->Direction(), Vec3(0, 0, -1));  // turned to face the second shot
 }
