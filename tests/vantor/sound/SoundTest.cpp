@@ -99,10 +99,24 @@ TEST_F(Sound, ASceneWithOtherMusicFadesTheOldOutAndItsOwnIn) {
   const float before = old->music->volume();
   Frames(1);
   EXPECT_NEAR(old->music->volume(), before * 0.9f, 1e-5f);  // lerp(v, 0, 0.1)
-  Frames(100);
-  EXPECT_FALSE(old);  // faded below 0.01, stopped and gone
+  // Gone in the frame after its volume first reached 0.01 or less.
+  float seen = old->music->volume(), previous = seen;
+  for (int i = 0; i < 200 && old; ++i) {
+    previous = seen;
+    seen = old->music->volume();
+    Frames(1);
+  }
+  EXPECT_FALSE(old);  // stopped and gone
+  EXPECT_LE(seen, 0.01f);
+  EXPECT_GT(previous, 0.01f);
   ASSERT_TRUE(fresh);
+  Frames(60);
   EXPECT_NEAR(fresh->music->volume(), 1.0f, 1e-3f);
+  // The manager that took over survives the next load too.
+  world.ReplaceSceneWithEmpty("after");
+  Frames(1);
+  ASSERT_TRUE(fresh);
+  EXPECT_TRUE(fresh->music->isPlaying());
 }
 
 TEST_F(Sound, EffectsPickClipsAndFollowTheEffectsVolume) {
