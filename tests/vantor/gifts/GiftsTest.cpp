@@ -224,26 +224,41 @@ TEST_F(GiftScene, CrateBurstDrawsEachPiecesSpeedBeforeItsLift) {
   }
 }
 
+namespace {
+// A breakable crate on the crashable layer: "sprite", and "crash" with n
+// pieces at (i, 2, 0), gravity off; constructed and one frame run.
+struct BreakableCrate {
+  BreakableCrate(World& w, int n) {
+    Vantor::Game::Utils::SeedForRun(5);
+    prop = w.CreateUnderConstruction("crate");
+    prop->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
+    prop->AddComponent<BoxCollider>();
+    sprite = w.CreateGameObject("sprite", prop->transform());
+    crash = w.CreateGameObject("crash", prop->transform());
+    crash->SetActive(false);
+    for (int i = 0; i < n; ++i) {
+      GameObject* p = w.CreateGameObject("piece", crash->transform());
+      p->transform()->SetLocalPosition(Vec3(static_cast<float>(i), 2, 0));
+      p->AddComponent<SphereCollider>()->radius = 0.1f;
+      pieces.push_back(p->AddComponent<Rigidbody>());
+      pieces.back()->useGravity = false;
+    }
+    unit = prop->AddComponent<Vantor::Game::Enemy::StaticCrash>();
+    w.FinishConstruction(prop);
+    w.Frame(0.02f);
+  }
+  GameObject *prop = nullptr, *sprite = nullptr, *crash = nullptr;
+  std::vector<Rigidbody*> pieces;
+  Vantor::Game::Enemy::StaticCrash* unit = nullptr;
+};
+}  // namespace
+
 TEST(StaticObstacles, CrateBreaksOnceAlongThePushAndPoleWobblesOnce) {
   World w;
-  Vantor::Game::Utils::SeedForRun(5);
-  GameObject* prop = w.CreateUnderConstruction("crate");
-  prop->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
-  prop->AddComponent<BoxCollider>();
-  GameObject* sprite = w.CreateGameObject("sprite", prop->transform());
-  GameObject* crash = w.CreateGameObject("crash", prop->transform());
-  crash->SetActive(false);
-  std::vector<Rigidbody*> pieces;
-  for (int i = 0; i < 5; ++i) {
-    GameObject* p = w.CreateGameObject("piece", crash->transform());
-    p->transform()->SetLocalPosition(Vec3(static_cast<float>(i), 2, 0));
-    p->AddComponent<SphereCollider>()->radius = 0.1f;
-    pieces.push_back(p->AddComponent<Rigidbody>());
-    pieces.back()->useGravity = false;
-  }
-  auto* sc = prop->AddComponent<Vantor::Game::Enemy::StaticCrash>();
-  w.FinishConstruction(prop);
-  w.Frame(0.02f);
+  BreakableCrate crate(w, 5);
+  GameObject *prop = crate.prop, *sprite = crate.sprite, *crash = crate.crash;
+  std::vector<Rigidbody*>& pieces = crate.pieces;
+  auto* sc = crate.unit;
   sc->OnHit(Vec3(10, 0, 0), Vantor::Game::UnitBase::BulletType::normal);
   EXPECT_FALSE(sprite->activeSelf());
   EXPECT_TRUE(crash->activeSelf());
@@ -290,24 +305,10 @@ TEST(StaticObstacles, PoleHitTwiceWithinOneWobbleWobblesOnce) {
 // the strength.
 TEST(StaticObstacles, AKnifeCutBreaksACrateAlongTheCut) {
   World w;
-  Vantor::Game::Utils::SeedForRun(5);
-  GameObject* prop = w.CreateUnderConstruction("crate");
-  prop->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
-  prop->AddComponent<BoxCollider>();
-  GameObject* sprite = w.CreateGameObject("sprite", prop->transform());
-  GameObject* crash = w.CreateGameObject("crash", prop->transform());
-  crash->SetActive(false);
-  std::vector<Rigidbody*> pieces;
-  for (int i = 0; i < 3; ++i) {
-    GameObject* p = w.CreateGameObject("piece", crash->transform());
-    p->transform()->SetLocalPosition(Vec3(static_cast<float>(i), 2, 0));
-    p->AddComponent<SphereCollider>()->radius = 0.1f;
-    pieces.push_back(p->AddComponent<Rigidbody>());
-    pieces.back()->useGravity = false;
-  }
-  auto* sc = prop->AddComponent<Vantor::Game::Enemy::StaticCrash>();
-  w.FinishConstruction(prop);
-  w.Frame(0.02f);
+  BreakableCrate crate(w, 3);
+  GameObject *prop = crate.prop, *sprite = crate.sprite, *crash = crate.crash;
+  std::vector<Rigidbody*>& pieces = crate.pieces;
+  auto* sc = crate.unit;
   sc->OnHit(Vec3(0, 0, 1), 8.f, 3, Vantor::Game::UnitBase::BulletType::knife);
   EXPECT_FALSE(sprite->activeSelf());
   EXPECT_TRUE(crash->activeSelf());

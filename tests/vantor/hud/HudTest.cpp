@@ -28,6 +28,30 @@ struct Hud : ::testing::Test {
   void Frames(int n, float dt = 0.02f) {
     for (int i = 0; i < n; ++i) w.Frame(dt);
   }
+  // The hit counter with its text at "frame/counter_hits", a "zoom" animator
+  // and a hidden banner, constructed and one frame run.
+  struct HitCounter {
+    UIHitsCount* hud;
+    Text* text;
+    Animator* anim;
+    GameObject* banner;
+  };
+  HitCounter MakeHitCounter() {
+    GameObject* root = w.CreateUnderConstruction("hits");
+    GameObject* frame = w.CreateGameObject("frame", root->transform());
+    HitCounter c{};
+    c.text = w.CreateGameObject("counter_hits", frame->transform())->AddComponent<Text>();
+    c.anim = root->AddComponent<Animator>();
+    c.anim->AddParameter("zoom");
+    c.banner = w.CreateGameObject("banner");
+    c.banner->SetActive(false);
+    c.hud = root->AddComponent<UIHitsCount>();
+    c.hud->prefDatas = &stats;
+    c.hud->hightScore = c.banner;
+    w.FinishConstruction(root);
+    w.Frame(0.02f);
+    return c;
+  }
   World w;
   PrefDatasGameStats stats;
   PrefDatasSItems items;
@@ -36,16 +60,10 @@ struct Hud : ::testing::Test {
 
 TEST_F(Hud, HitCounterStoresTheBestLiveAndShowsTheBannerOnce) {
   stats.SetCountHits(3);
-  GameObject* root = w.CreateUnderConstruction("hits");
-  GameObject* frame = w.CreateGameObject("frame", root->transform());
-  auto* text = w.CreateGameObject("counter_hits", frame->transform())->AddComponent<Text>();
-  GameObject* banner = w.CreateGameObject("banner");
-  banner->SetActive(false);
-  auto* hud = root->AddComponent<UIHitsCount>();
-  hud->prefDatas = &stats;
-  hud->hightScore = banner;
-  w.FinishConstruction(root);
-  w.Frame(0.02f);
+  HitCounter counter = MakeHitCounter();
+  Text* text = counter.text;
+  GameObject* banner = counter.banner;
+  UIHitsCount* hud = counter.hud;
   EXPECT_EQ(text->text(), "0");
 
   hud->OnHitCount(3);  // equals the best: no change, no banner
@@ -198,18 +216,10 @@ TEST_F(Hud, FadeEmitsOnceWhenCoveredAndLateSubscribersOnlyComplete) {
 // shows no banner; OnZoom zooms the counter.
 TEST_F(Hud, AFirstEverRunShowsNoBannerAndGameOverZoomsTheCounter) {
   stats.SetCountHits(-1);
-  GameObject* root = w.CreateUnderConstruction("hits");
-  GameObject* frame = w.CreateGameObject("frame", root->transform());
-  w.CreateGameObject("counter_hits", frame->transform())->AddComponent<Text>();
-  auto* anim = root->AddComponent<Animator>();
-  anim->AddParameter("zoom");
-  GameObject* banner = w.CreateGameObject("banner");
-  banner->SetActive(false);
-  auto* hud = root->AddComponent<UIHitsCount>();
-  hud->prefDatas = &stats;
-  hud->hightScore = banner;
-  w.FinishConstruction(root);
-  w.Frame(0.02f);
+  HitCounter counter = MakeHitCounter();
+  Animator* anim = counter.anim;
+  GameObject* banner = counter.banner;
+  UIHitsCount* hud = counter.hud;
   EXPECT_TRUE(hud->isZeroFirst);
   hud->OnHitCount(2);
   EXPECT_EQ(stats.CountHits(), 2);

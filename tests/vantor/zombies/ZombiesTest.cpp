@@ -71,6 +71,27 @@ struct ZombieScene : ::testing::Test {
     for (int i = 0; i < n; ++i) w.Frame(0.02f);
   }
   void MoveCar(const Vec3& p) { carObj->transform()->SetPosition(p); }
+  // A deployer at (50, 0, 40) and, on a forbidden layer, a box over the half
+  // of its ring with z > 40 (a trigger for the no-zombie area, as in levels).
+  GameObject* ForbiddenHalfRing(int layer) {
+    GameObject* area = w.CreateUnderConstruction("forbidden");
+    area->SetLayer(layer);
+    area->transform()->SetPosition(Vec3(50, 0, 50));
+    auto* box = area->AddComponent<BoxCollider>();
+    box->size = Vec3(40, 2, 20);
+    box->isTrigger = layer == LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA;
+    w.FinishConstruction(area);
+    return area;
+  }
+  DeplayZombie* Deployer(std::vector<ZombieEnemy*> kinds, int most) {
+    GameObject* d = w.CreateUnderConstruction("deployer");
+    d->transform()->SetPosition(Vec3(50, 0, 40));
+    auto* dep = d->AddComponent<DeplayZombie>();
+    for (ZombieEnemy* k : kinds) dep->zombies.emplace_back(k);
+    dep->maxZombiesPut = most;
+    w.FinishConstruction(d);
+    return dep;
+  }
   int CountNamed(const std::string& name) {
     int n = 0;
     for (GameObject* g : w.AllGameObjects())
@@ -190,19 +211,8 @@ TEST_F(ZombieScene, AnObstacleAheadStopsTheWalk) {
 }
 
 TEST_F(ZombieScene, DeployerWaitsThenKeepsAtMostItsMaximumAndSkipsForbiddenSpots) {
-  GameObject* area = w.CreateUnderConstruction("no zombies");
-  area->SetLayer(LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA);
-  area->transform()->SetPosition(Vec3(50, 0, 50));
-  auto* box = area->AddComponent<BoxCollider>();
-  box->size = Vec3(40, 2, 20);  // covers the half of the ring with z > 40
-  box->isTrigger = true;
-  w.FinishConstruction(area);
-  GameObject* d = w.CreateUnderConstruction("deployer");
-  d->transform()->SetPosition(Vec3(50, 0, 40));
-  auto* dep = d->AddComponent<DeplayZombie>();
-  dep->zombies = {zombie->GetComponent<ZombieEnemy>()};
-  dep->maxZombiesPut = 6;
-  w.FinishConstruction(d);
+  ForbiddenHalfRing(LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA);
+  DeplayZombie* dep = Deployer({zombie->GetComponent<ZombieEnemy>()}, 6);
   Frames(149);  // 2.98 s
   EXPECT_EQ(dep->liveCount(), 0u);
   Frames(3);
@@ -228,26 +238,15 @@ TEST_F(ZombieScene, DeployerWaitsThenKeepsAtMostItsMaximumAndSkipsForbiddenSpots
 TEST_F(ZombieScene, DeployerRefusesSpotsOnEachForbiddenLayer) {
   for (int layer : {LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA, LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC,
                     LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH}) {
-    GameObject* area = w.CreateUnderConstruction("forbidden");
-    area->SetLayer(layer);
-    area->transform()->SetPosition(Vec3(50, 0, 50));
-    auto* box = area->AddComponent<BoxCollider>();
-    box->size = Vec3(40, 2, 20);
-    box->isTrigger = layer == LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA;
-    w.FinishConstruction(area);
-    GameObject* d = w.CreateUnderConstruction("deployer");
-    d->transform()->SetPosition(Vec3(50, 0, 40));
-    auto* dep = d->AddComponent<DeplayZombie>();
-    dep->zombies = {zombie->GetComponent<ZombieEnemy>()};
-    dep->maxZombiesPut = 100;
-    w.FinishConstruction(d);
+    GameObject* area = ForbiddenHalfRing(layer);
+    DeplayZombie* dep = Deployer({zombie->GetComponent<ZombieEnemy>()}, 100);
     Frames(1);
     for (int i = 0; i < 60; ++i) dep->PutNewZombie();
     EXPECT_GT(dep->liveCount(), 10u) << layer;
     EXPECT_LT(dep->liveCount(), 50u) << layer;
     for (auto& z : dep->zombiesPut) EXPECT_LT(z->transform()->position().z, 40.f + 1e-3f) << layer;
     for (auto& z : dep->zombiesPut) w.DestroyImmediate(z->gameObject());
-    w.DestroyImmediate(d);
+    w.DestroyImmediate(dep->gameObject());
     w.DestroyImmediate(area);
     Frames(1);
   }
@@ -256,22 +255,11 @@ TEST_F(ZombieScene, DeployerRefusesSpotsOnEachForbiddenLayer) {
 // One attempt per seed, replayed from the same seed: the angle, then the
 // distance, then (only for a spot that is not refused) the template.
 TEST_F(ZombieScene, DeployerDrawsTheSpotBeforeTheTemplateAndNothingMoreForARefusedSpot) {
-  GameObject* area = w.CreateUnderConstruction("no zombies");
-  area->SetLayer(LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA);
-  area->transform()->SetPosition(Vec3(50, 0, 50));
-  auto* box = area->AddComponent<BoxCollider>();
-  box->size = Vec3(40, 2, 20);  // the half of the ring with z > 40
-  box->isTrigger = true;
-  w.FinishConstruction(area);
+  ForbiddenHalfRing(LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA);
   GameObject* other = w.CreateTemplate("zombieB");
   auto* zb = other->AddComponent<ZombieSmall>();
   zb->dieDoll = zb->exploDoll = zb->cutDoll = zb->fireDoll = doll;
-  GameObject* d = w.CreateUnderConstruction("deployer");
-  d->transform()->SetPosition(Vec3(50, 0, 40));
-  auto* dep = d->AddComponent<DeplayZombie>();
-  dep->zombies = {zombie->GetComponent<ZombieEnemy>(), zb};
-  dep->maxZombiesPut = 100;
-  w.FinishConstruction(d);
+  DeplayZombie* dep = Deployer({zombie->GetComponent<ZombieEnemy>(), zb}, 100);
   Frames(1);
   using Vantor::Game::Utils;
   int refused = 0, placed = 0;
