@@ -1,5 +1,6 @@
 #include "engine/io/ContentReader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -190,10 +191,9 @@ class FileReader {
       for (size_t i = 0; i < objs->size(); ++i) MakeObject((*objs)[i], nullptr, at.At(i));
       // References may point forwards: fields are read once every object exists.
       for (auto& p : pending_) {
-        if (!p.comp) continue;
         JPath base;
         base.prefix = &p.pointer;
-        ReadFields(p.comp->type(), static_cast<void*>(static_cast<Object*>(p.comp.get())), *p.fields, base);
+        ReadFields(p.comp->type(), static_cast<void*>(static_cast<Object*>(p.comp)), *p.fields, base);
       }
     }
     if (failed()) {
@@ -251,7 +251,7 @@ class FileReader {
 
  private:
   struct Pending {
-    Ref<Component> comp;  // an override may remove it again
+    Component* comp;  // an override that removes it drops the entry
     const Json* fields;
     std::string pointer;
   };
@@ -427,13 +427,30 @@ class FileReader {
       }
     }
     AddParts(j, *go, at);
-    for (Override& o : overrides) {
-      if (!o.remove) continue;
-      if (o.component)
-        world_.DestroyImmediate(o.component.get());
-      else if (o.object)
-        world_.DestroyImmediate(o.object.get());
+    for (Override& o : overrides)
+      if (o.remove) Remove(o.component ? static_cast<Object*>(o.component.get()) : o.object.get());
+  }
+
+  // Removes an object or component of an instance, and the field values
+  // waiting for what goes with it.
+  void Remove(Object* what) {
+    if (!what) return;  // already gone with its parent
+    std::vector<const Component*> going;
+    if (auto* c = dynamic_cast<Component*>(what)) {
+      going.push_back(c);
+    } else {
+      std::vector<const GameObject*> stack{static_cast<GameObject*>(what)};
+      while (!stack.empty()) {
+        const GameObject* g = stack.back();
+        stack.pop_back();
+        for (Component* c : g->components()) going.push_back(c);
+        for (Transform* t : g->transform()->children()) stack.push_back(t->gameObject());
+      }
     }
+    std::erase_if(pending_, [&](const Pending& p) {
+      return std::find(going.begin(), going.end(), p.comp) != going.end();
+    });
+    world_.DestroyImmediate(what);
   }
 
   // What one override names in the fresh copy.
@@ -1012,9 +1029,7 @@ ParsedScene::ParsedScene(ParsedScene&&) noexcept = default;
 ParsedScene& ParsedScene::operator=(ParsedScene&&) noexcept = default;
 
 namespace {
-bool BuildScene(World& world, AssetDatabase& db, ContentFaults& faults, const std::string& file,
-                const Json& doc, const std::string& name) {
-  FileReader r(world, db, faults, file, Build::Scene);
+bool BuildScene(World& world, FileReader& r, const Json& doc, const std::string& name) {
   if (!r.ReadObjects(doc, "scene", name)) return false;
   std::vector<Ref<GameObject>> roots(r.roots().begin(), r.roots().end());
   // Waking one root may destroy another: hold them by Ref.
@@ -1024,15 +1039,19 @@ bool BuildScene(World& world, AssetDatabase& db, ContentFaults& faults, const st
 }
 }  // namespace
 
+// The document goes before the reader: freeing the reader's many small
+// blocks first makes the allocator merge them all when the document's large
+// ones go, a quarter of a big file's read.
 bool ContentReader::ReadScene(const std::string& file, std::string_view text, const std::string& name) {
+  FileReader r(world_, db_, faults_, file, Build::Scene);
   Json doc;
-  if (!FileReader(world_, db_, faults_, file, Build::Scene).Parse(text, doc)) return false;
-  return BuildScene(world_, db_, faults_, file, doc, name);
+  return r.Parse(text, doc) && BuildScene(world_, r, doc, name);
 }
 
-bool ContentReader::ReadScene(const ParsedScene& parsed) {
-  if (!parsed.doc_) return false;
-  return BuildScene(world_, db_, faults_, parsed.file_, parsed.doc_->json, parsed.name_);
+bool ContentReader::ReadScene(ParsedScene parsed) {
+  FileReader r(world_, db_, faults_, parsed.file_, Build::Scene);
+  std::unique_ptr<ParsedScene::Doc> doc = std::move(parsed.doc_);
+  return doc && BuildScene(world_, r, doc->json, parsed.name_);
 }
 
 bool ContentReader::CheckScene(const std::string& file, std::string_view text, const std::string& name,

@@ -45,7 +45,7 @@ class ContentReader {
   /// match the file's "scene" entry if it has one.
   bool ReadScene(const std::string& file, std::string_view text, const std::string& name = "");
   /// Builds a scene from a document CheckScene kept, as ReadScene would from its text.
-  bool ReadScene(const ParsedScene& parsed);
+  bool ReadScene(ParsedScene parsed);
   /// Reads a scene file as ReadScene does but keeps nothing and wakes nothing;
   /// `keep`, when given, receives the parsed document of a file without faults.
   bool CheckScene(const std::string& file, std::string_view text, const std::string& name = "",

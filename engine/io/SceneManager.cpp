@@ -64,7 +64,7 @@ bool SceneManager::Build(World& w, const std::string& name) {
   if (auto it = checked_.find(name); it != checked_.end()) {
     ParsedScene parsed = std::move(it->second);
     checked_.erase(it);
-    ok = ContentReader(w, faults).ReadScene(parsed);
+    ok = ContentReader(w, faults).ReadScene(std::move(parsed));
   } else {  // a second load of the scene asked before the first took effect
     std::string file = FileOf(name), text, error;
     ok = ContentReader::ReadFile(file, text, error);
