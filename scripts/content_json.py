@@ -74,6 +74,90 @@ def primitive(shape, material):
     return [comp("MeshFilter", primitive=shape), comp("MeshRenderer", materials=[asset(material)])]
 
 
+def instance(template_name, name=None, pos=None, rot=None, overrides=None, children=None, tag=None,
+             layer=None, active=None, scale=None):
+    """A placed copy of a template: the template's objects as they are, with
+    `overrides` (made by `fields`, `change` and `remove`) applied and
+    `children` added under its root. Leave out what the template already says.
+
+        instance("PlayerCar", "Car", pos=[0, 0.6, 0],
+                 overrides=[fields("Car", topSpeed=30), change("BreakView", active=True)],
+                 children=[obj("Collider Skirt", ...)])
+    """
+    o = {"instance": template_name}
+    if name is not None:
+        o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = pos
+    if rot is not None:
+        t["rotation"] = rot
+    if scale is not None:
+        t["scale"] = scale
+    if t:
+        o["transform"] = t
+    if overrides:
+        o["overrides"] = list(overrides)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def fields(component, at=None, index=None, enabled=None, **values):
+    """Override of field values of one component of an instance; `at` is the
+    child path below the instance's root (none: the root), `index` picks
+    among several components of the type."""
+    e = {}
+    if at:
+        e["path"] = at
+    e["component"] = component
+    if index:
+        e["index"] = index
+    if enabled is not None:
+        e["enabled"] = enabled
+    if values:
+        e["fields"] = values
+    return e
+
+
+def change(at, components=None, children=None, **state):
+    """Override of an object of an instance: tag, layer, active, transform
+    (pos/rot/scale), and components or children added to it."""
+    e = {"path": at}
+    for key in ("tag", "layer", "active"):
+        if key in state:
+            e[key] = state.pop(key)
+    t = {k: state.pop(s) for s, k in (("pos", "position"), ("rot", "rotation"), ("scale", "scale")) if s in state}
+    if state:
+        raise TypeError("change() got unknown keys: " + ", ".join(state))
+    if t:
+        e["transform"] = t
+    if components:
+        e["components"] = list(components)
+    if children:
+        e["children"] = list(children)
+    return e
+
+
+def remove(at=None, component=None, index=None):
+    """Override that removes a child (by path) or a component of an instance."""
+    e = {}
+    if at:
+        e["path"] = at
+    if component:
+        e["component"] = component
+        if index:
+            e["index"] = index
+    e["remove"] = True
+    return e
+
+
 def call(target, name):
     return [{"target": target, "call": name}]
 

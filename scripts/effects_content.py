@@ -11,7 +11,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from content_json import asset, comp, mesh, obj, path, primitive, write, write_wav  # noqa: E402
+from content_json import asset, comp, instance, mesh, obj, path, primitive, write, write_wav  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 
 RAG, CRASH = 11, 13  # layers
@@ -22,13 +22,6 @@ MATERIALS = {
 }
 POOL_GRID = (10, 10)  # vertices per row, rows
 POOL_SIZE = 6.0  # metres along each side
-
-
-def instance(name, at, rot=None, label=None):
-    o = {"instance": name, "name": label or name, "transform": {"position": at}}
-    if rot is not None:
-        o["transform"]["rotation"] = rot
-    return o
 
 
 def look(name, shape, material, pos=None, scale=None, rot=None):
@@ -238,15 +231,15 @@ def road_effects(half_width):
     verge = half_width - 3.5
     placed = []
     for k, (z, x) in enumerate([(60, 2), (130, -6), (135, 5), (290, 2), (410, -4), (560, 7), (565, -7), (720, 0)]):
-        placed.append(instance("ExplosiveBarrel", [x, 0, z], label=f"Barrel {k}"))
+        placed.append(instance("ExplosiveBarrel", f"Barrel {k}", pos=[x, 0, z]))
     for k, z in enumerate([210, 610]):
-        placed.append(instance("DebrisSpray", [0, 0, z], label=f"Debris Spray {k}"))
+        placed.append(instance("DebrisSpray", f"Debris Spray {k}", pos=[0, 0, z]))
     for k, (z, side) in enumerate([(340, -1), (680, 1)]):
-        placed.append(instance("KillDrop", [side * (half_width - 1), 0, z], label=f"Drop {k}"))
+        placed.append(instance("KillDrop", f"Drop {k}", pos=[side * (half_width - 1), 0, z]))
     for k, z in enumerate([355, 775]):
-        placed.append(instance("TriggerGate", [0, 0, z], label=f"Gate {k}"))
+        placed.append(instance("TriggerGate", f"Gate {k}", pos=[0, 0, z]))
     for k, (z, side) in enumerate([(170, 1), (470, -1), (840, 1)]):
-        placed.append(instance("RotatingSign", [side * (half_width - 1), 0, z], label=f"Sign {k}"))
+        placed.append(instance("RotatingSign", f"Sign {k}", pos=[side * (half_width - 1), 0, z]))
     for k, (z, side) in enumerate([(250, 1), (520, -1)]):
-        placed.append(instance("RipplingPool", [side * verge, 0, z], label=f"Pool {k}"))
+        placed.append(instance("RipplingPool", f"Pool {k}", pos=[side * verge, 0, z]))
     return placed

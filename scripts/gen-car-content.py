@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the player car template and the test-track scene under content/.
 
-The scene format has no template instances, so the scene carries its own copy
-of the car; both come from the one description below (tests check that the
-two agree). Run from the repository root after changing the car.
+The car is a template (its guns instances of the gun templates); the test
+track places it, its crates and its dust patch as template instances. Run
+from the repository root after changing the car, then make_desert.py.
 """
 import json
 import math
@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import music_content  # noqa: E402  the synthesized music loop
 import weapons_content  # noqa: E402  the guns and knives mounted on the car
-from content_json import asset, comp, mesh, obj, path, write, write_wav  # noqa: E402
+from content_json import asset, comp, fields, instance, mesh, obj, path, write, write_wav  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -121,8 +121,14 @@ def static_unit(name, pos, size):
     return obj(name, STATIC, pos=pos, components=[box(size), comp("UnitBase")])
 
 
-def crash_box(name, pos):
-    return obj(name, CRASH, pos=pos, components=[box([1, 1, 1]), comp("Rigidbody", mass=40), comp("UnitBase")])
+def crash_box():
+    return obj("TrackCrate", CRASH, components=[box([1, 1, 1]), comp("Rigidbody", mass=40), comp("UnitBase")])
+
+
+def emit_patch():
+    """A patch of road that raises dust or sand behind the car; the desert's
+    sand by default."""
+    return obj("EmitPatch", EMIT, components=[box([6, 0.1, 10], trigger=True), comp("StaticEmit", emitName="sand")])
 
 
 def receiver(name, message, text):
@@ -193,16 +199,17 @@ def test_track():
     walls = [static_unit("Wall End", [0, 1.5, 230], [40, 3, 1])]
     for side, x in (("Left", -14), ("Right", 14)):
         walls.append(static_unit("Wall " + side, [x, 1.5, 110], [1, 3, 240]))
-    boxes = [crash_box("Crate %d" % i, [x, 0.5, z]) for i, (x, z) in enumerate([(6, 40), (-6, 70), (5, 110), (-5, 150)])]
+    boxes = [instance("TrackCrate", "Crate %d" % i, pos=[x, 0.5, z])
+             for i, (x, z) in enumerate([(6, 40), (-6, 70), (5, 110), (-5, 150)])]
     return {
         "scene": "test_track",
         "objects": [
             obj("Ground", 0, pos=[0, -0.5, 100], components=[box([60, 1, 300])]),
             obj("Walls", children=walls),
             obj("Crates", children=boxes),
-            obj("Emit Patch", EMIT, pos=[0, 0.05, 60], components=[
-                box([24, 0.1, 20], trigger=True), comp("StaticEmit", emitName="dust")]),
-            car([0, 0.7, 0]),
+            instance("EmitPatch", "Emit Patch", pos=[0, 0.05, 60], overrides=[
+                fields("BoxCollider", size=[24, 0.1, 20]), fields("StaticEmit", emitName="dust")]),
+            instance("PlayerCar", "Car", pos=[0, 0.7, 0]),
             obj("Main Camera", pos=[0, 2.1, -6.4], tag="MainCamera", components=[
                 comp("Camera", fieldOfView=60), comp("AudioListener"), comp("CameraSound"),
                 comp("CameraCar", car=path("Car"), camTransform=path("Main Camera"),
@@ -234,6 +241,8 @@ def wav(rel, seconds, freq):
 def main():
     write("templates/PlayerCar.json", {"template": "PlayerCar", "objects": [car([0, 0, 0])]})
     write("templates/CarWreck.json", {"template": "CarWreck", "objects": [wreck()]})
+    write("templates/TrackCrate.json", {"template": "TrackCrate", "objects": [crash_box()]})
+    write("templates/EmitPatch.json", {"template": "EmitPatch", "objects": [emit_patch()]})
     write("scenes/test_track.json", test_track())
     for m in ("car_hit_save", "car_hit_zoom", "car_game_over_show", "car_button_pause_hide", "hand_brake_view",
               "hand_brake_done"):

@@ -12,7 +12,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from content_json import asset, call, comp, mesh, obj, path, primitive, write  # noqa: E402
+from content_json import asset, call, comp, fields, instance, mesh, obj, path, primitive, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 import effects_content  # noqa: E402
 from weapons_content import GUNS  # noqa: E402
@@ -134,7 +134,56 @@ def gift(name, kind, coin_value, trigger_layer=15):
     ], children=[obj("sprite", comps=mesh(GIFT_MODELS[name]))])]}
 
 
+# What the level places along the road, each a template placed as instances.
+# Placers keep their points as children, relative to where they stand.
+HORDE = [tmpl("ZombieSmall", "ZombieSmall")] * 5 + [tmpl("ZombieBig", "ZombieBigEnemy")]
+
+
+def placed(name, comps, children=None, layer=None):
+    return {"template": name, "objects": [obj(name, layer=layer, comps=comps, children=children)]}
+
+
+def kerb_props():
+    return placed("KerbProps", [comp("SimplePlacer", pref=[tmpl("Barrel"), tmpl("Fence"), tmpl("Cactus")],
+                                     firstRotation=0, randomRotation=True, randomNinetyDegree=False)],
+                  points("point", [j * 12 for j in range(4)], [(-1) ** j * (ROAD_HALF_WIDTH - 1.5) for j in range(4)]))
+
+
+def landmarks():
+    return placed("Landmarks", [comp("SimplePlacer_Once", pref=[tmpl("Palm"), tmpl("Barrel")], firstRotation=0,
+                                     randomRotation=False, randomNinetyDegree=True)],
+                  points("point", [0, 6], [-ROAD_HALF_WIDTH + 3, ROAD_HALF_WIDTH - 3]))
+
+
+def prop_scatter():
+    return placed("PropScatter", [comp("PuttRandomly", size={"width": 5, "length": 20}, prefabs=[
+        {"unitPrefab": tmpl("Cactus"), "amount": 2, "amountMax": 4, "sizeMin": {"width": 1, "length": 1},
+         "putRotate": 0, "randomRotate": True, "onlyNintyDegrees": False, "randomSpriteScale": True,
+         "spriteMin": 0.8, "spriteMax": 1.3},
+        {"unitPrefab": tmpl("Barrel"), "amount": 1, "amountMax": 3, "sizeMin": {"width": 1, "length": 1},
+         "putRotate": 0, "randomRotate": True, "onlyNintyDegrees": False, "randomSpriteScale": False,
+         "spriteMin": 1, "spriteMax": 1}])])
+
+
+def gift_row():
+    return placed("GiftRow", [comp("GiftPlacer", timeOnsetGift=6, carDetectRadius=1.5, amout=2, gifts=[
+        {"prefab": tmpl("GiftCoin"), "type": "gift", "dieLivingTime": 0},
+        {"prefab": tmpl("GiftCrate"), "type": "gift", "dieLivingTime": 2},
+        {"prefab": tmpl("AmmoCrateSmall"), "type": "ammo", "dieLivingTime": 2},
+        {"prefab": tmpl("AmmoCrateLarge"), "type": "ammo", "dieLivingTime": 2}])],
+        points("point", [0, 10, 20], [-4, 3, 0]))
+
+
+def zombie_deployer():
+    return placed("ZombieDeployer", [comp("DeplayZombie", discardRay=6, maxZombiesPut=6, zombies=HORDE)])
+
+
 def write_templates():
+    write("templates/KerbProps.json", kerb_props())
+    write("templates/Landmarks.json", landmarks())
+    write("templates/PropScatter.json", prop_scatter())
+    write("templates/GiftRow.json", gift_row())
+    write("templates/ZombieDeployer.json", zombie_deployer())
     write("templates/ZombieSmall.json", zombie_small())
     write("templates/ZombieBig.json", zombie_big())
     write("templates/ZombieDollDie.json", doll("ZombieDollDie", True))
@@ -169,7 +218,7 @@ def points(prefix, zs, xs):
     return [obj(f"{prefix} {i}", pos=[x, 0, z]) for i, (z, x) in enumerate(zip(zs, xs))]
 
 
-def level(car_template, track):
+def level(track):
     rng = random.Random(2024)
     objects = [obj("Ground", layer=0, pos=[0, -0.5, ROAD_LENGTH / 2 - 50],
                    comps=[comp("BoxCollider", size=[120, 1, ROAD_LENGTH + 200])]),
@@ -199,33 +248,17 @@ def level(car_template, track):
     objects.append(obj("Buildings", children=buildings))
 
     # Crashable props: placers along the kerbs, random patches on the verges.
-    placers = []
-    for k, z0 in enumerate(range(40, ROAD_LENGTH - 40, 90)):
-        zs = [z0 + j * 12 for j in range(4)]
-        xs = [(-1) ** j * (ROAD_HALF_WIDTH - 1.5) for j in range(4)]
-        placers.append(obj(f"Kerb Props {k}", comps=[comp(
-            "SimplePlacer", pref=[tmpl("Barrel"), tmpl("Fence"), tmpl("Cactus")], firstRotation=0,
-            randomRotation=True, randomNinetyDegree=False)], children=points("point", zs, xs)))
-    for k, z0 in enumerate(range(100, ROAD_LENGTH - 100, 200)):
-        placers.append(obj(f"Landmarks {k}", comps=[comp(
-            "SimplePlacer_Once", pref=[tmpl("Palm"), tmpl("Barrel")], firstRotation=0, randomRotation=False,
-            randomNinetyDegree=True)], children=points("point", [z0, z0 + 6], [-ROAD_HALF_WIDTH + 3, ROAD_HALF_WIDTH - 3])))
-    for k, z0 in enumerate(range(70, ROAD_LENGTH - 60, 130)):
-        side = -1 if k % 2 else 1
-        placers.append(obj(f"Scatter {k}", pos=[side * (ROAD_HALF_WIDTH - 4), 0, z0], comps=[comp(
-            "PuttRandomly", size={"width": 5, "length": 20}, prefabs=[
-                {"unitPrefab": tmpl("Cactus"), "amount": 2, "amountMax": 4, "sizeMin": {"width": 1, "length": 1},
-                 "putRotate": 0, "randomRotate": True, "onlyNintyDegrees": False, "randomSpriteScale": True,
-                 "spriteMin": 0.8, "spriteMax": 1.3},
-                {"unitPrefab": tmpl("Barrel"), "amount": 1, "amountMax": 3, "sizeMin": {"width": 1, "length": 1},
-                 "putRotate": 0, "randomRotate": True, "onlyNintyDegrees": False, "randomSpriteScale": False,
-                 "spriteMin": 1, "spriteMax": 1}])]))
+    placers = [instance("KerbProps", f"Kerb Props {k}", pos=[0, 0, z0])
+               for k, z0 in enumerate(range(40, ROAD_LENGTH - 40, 90))]
+    placers += [instance("Landmarks", f"Landmarks {k}", pos=[0, 0, z0])
+                for k, z0 in enumerate(range(100, ROAD_LENGTH - 100, 200))]
+    placers += [instance("PropScatter", f"Scatter {k}", pos=[(-1 if k % 2 else 1) * (ROAD_HALF_WIDTH - 4), 0, z0])
+                for k, z0 in enumerate(range(70, ROAD_LENGTH - 60, 130))]
     objects.append(obj("Props", children=placers))
 
     # Dust and sand patches on the road.
     objects.append(obj("Emit Patches", children=[
-        obj(f"Sand {k}", pos=[rng.uniform(-6, 6), 0.05, z], layer=14, comps=[
-            comp("BoxCollider", size=[6, 0.1, 10], isTrigger=True), comp("StaticEmit", emitName="sand")])
+        instance("EmitPatch", f"Sand {k}", pos=[rng.uniform(-6, 6), 0.05, z])
         for k, z in enumerate(range(60, ROAD_LENGTH, 110))]))
 
     # No-zombie areas: the start grid and the gift bays.
@@ -235,23 +268,12 @@ def level(car_template, track):
         for k, z in enumerate(range(250, ROAD_LENGTH, 250))]))
 
     # Gifts: coins and crates on the road, ammunition when a gun is out.
-    gift_points = []
-    for k, z0 in enumerate(range(80, ROAD_LENGTH - 30, 60)):
-        gift_points.append(obj(f"Gifts {k}", comps=[comp(
-            "GiftPlacer", timeOnsetGift=6, carDetectRadius=1.5, amout=2, gifts=[
-                {"prefab": tmpl("GiftCoin"), "type": "gift", "dieLivingTime": 0},
-                {"prefab": tmpl("GiftCrate"), "type": "gift", "dieLivingTime": 2},
-                {"prefab": tmpl("AmmoCrateSmall"), "type": "ammo", "dieLivingTime": 2},
-                {"prefab": tmpl("AmmoCrateLarge"), "type": "ammo", "dieLivingTime": 2}])],
-            children=points("point", [z0, z0 + 10, z0 + 20], [-4, 3, 0])))
-    objects.append(obj("Gift Placers", children=gift_points))
+    objects.append(obj("Gift Placers", children=[
+        instance("GiftRow", f"Gifts {k}", pos=[0, 0, z0]) for k, z0 in enumerate(range(80, ROAD_LENGTH - 30, 60))]))
 
     # Zombie deployers in fixed spots along the road.
-    horde = [tmpl("ZombieSmall", "ZombieSmall")] * 5 + [tmpl("ZombieBig", "ZombieBigEnemy")]
     objects.append(obj("Deployers", children=[
-        obj(f"Deployer {k}", pos=[0, 0, z], comps=[comp("DeplayZombie", discardRay=6, maxZombiesPut=6,
-                                                      zombies=horde)])
-        for k, z in enumerate(range(100, ROAD_LENGTH, 90))]))
+        instance("ZombieDeployer", f"Deployer {k}", pos=[0, 0, z]) for k, z in enumerate(range(100, ROAD_LENGTH, 90))]))
 
     # Level effects: explosive barrels, debris sprays, drops, trigger gates,
     # rotating signs and pools.
@@ -259,16 +281,16 @@ def level(car_template, track):
 
     # The car, from its template (guns and blades included), with a ring of
     # zombies riding along.
-    car = copy.deepcopy(car_template["objects"][0])
-    car.setdefault("transform", {})["position"] = [0, 0.6, 0]
-    # The car rides high on its wheels; this skirt lets the robots' knee-high
-    # search ray (and the lasers) find it. A trigger, so it never drags.
-    car["children"].append(obj("Collider Skirt", layer=9, pos=[0, -0.05, 0], comps=[
-        comp("BoxCollider", size=[1.8, 0.5, 4], isTrigger=True)]))
-    car["children"].append(obj("Zombie Ring", layer=9, comps=[comp(
-        "DeplayZombie", discardRay=10, maxZombiesPut=8,
-        zombies=[tmpl("ZombieSmall", "ZombieSmall")] * 8 + [tmpl("ZombieBig", "ZombieBigEnemy")])]))
-    objects.append(car)
+    objects.append(instance("PlayerCar", "Car", pos=[0, 0.6, 0], children=[
+        # The car rides high on its wheels; this skirt lets the robots'
+        # knee-high search ray (and the lasers) find it. A trigger, so it
+        # never drags.
+        obj("Collider Skirt", layer=9, pos=[0, -0.05, 0], comps=[
+            comp("BoxCollider", size=[1.8, 0.5, 4], isTrigger=True)]),
+        instance("ZombieDeployer", "Zombie Ring", layer=9, overrides=[fields(
+            "DeplayZombie", discardRay=10, maxZombiesPut=8,
+            zombies=[tmpl("ZombieSmall", "ZombieSmall")] * 8 + [tmpl("ZombieBig", "ZombieBigEnemy")])]),
+    ]))
 
     # Camera, light and input as on the test track.
     for o in track["objects"]:
@@ -424,11 +446,9 @@ def main():
     write_assets()
     write_templates()
     effects_content.write_effects()
-    with open(os.path.join(ROOT, "templates", "PlayerCar.json")) as f:
-        car = json.load(f)
     with open(os.path.join(ROOT, "scenes", "test_track.json")) as f:
         track = json.load(f)
-    write("scenes/desert.json", level(car, track))
+    write("scenes/desert.json", level(track))
 
 
 if __name__ == "__main__":

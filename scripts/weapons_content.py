@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from content_json import asset, comp, mesh, obj, path, template, write, write_wav  # noqa: E402
+from content_json import asset, comp, fields, instance, mesh, obj, path, template, write, write_wav  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -98,14 +98,16 @@ def gun(kind, own_path, manager=None):
 
 
 def guns(root="Car"):
-    """The car's child "Guns": the manager and one gun of each kind."""
+    """The car's child "Guns": the manager and one gun of each kind, each an
+    instance of its gun template that answers to the manager."""
     here = root + "/Guns"
     return obj("Guns", PLAYER, pos=[0, 1.1, 0], components=[
         comp("GunManager", _prefGuns=asset("prefs/shop_guns"), _car=path(root),
              _msgOverheatShowHide=asset("messages/guns_overheat_show_hide"),
              _msgAmmoShowHide=asset("messages/guns_ammo_show_hide"),
              _msgCurrentGunsName=asset("messages/guns_current_name")),
-    ], children=[gun(k, here + "/" + k, manager=path(here, "GunManager")) for k in GUNS])
+    ], children=[instance("Gun_" + k, k, overrides=[fields("Gun", _manager=path(here, "GunManager"))])
+                 for k in GUNS])
 
 
 def blade(number, outward, reach):

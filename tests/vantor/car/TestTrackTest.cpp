@@ -142,8 +142,8 @@ TEST_F(TestTrack, TheEndWallWrecksTheCarAndTheHudHearsTheGameOver) {
   EXPECT_GT(CarT()->position().z, 200);
 }
 
-// The scene carries its own copy of the car (scene files have no template
-// instances): it must match the template object for object.
+// The scene places the car as an instance of its template: what loads
+// matches the template object for object.
 TEST_F(TestTrack, TheScenesCarMatchesThePlayerCarTemplate) {
   ASSERT_NE(car, nullptr);
   GameObject* tmpl = w.System<AssetDatabase>().LoadTemplate("PlayerCar");
