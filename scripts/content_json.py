@@ -10,10 +10,8 @@ import struct
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
 
-def obj(name, layer=None, pos=None, rot=None, components=None, children=None, tag=None, active=None,
-        scale=None, comps=None):
-    """A scene object; `comps` is a short name for `components`."""
-    o = {"name": name}
+def _state(o, tag, layer, active, pos, rot, scale):
+    """Adds what an object and an instance's root share: tag, layer, active, transform."""
     if tag:
         o["tag"] = tag
     if layer is not None:
@@ -29,6 +27,13 @@ def obj(name, layer=None, pos=None, rot=None, components=None, children=None, ta
         t["scale"] = scale
     if t:
         o["transform"] = t
+    return o
+
+
+def obj(name, layer=None, pos=None, rot=None, components=None, children=None, tag=None, active=None,
+        scale=None, comps=None):
+    """A scene object; `comps` is a short name for `components`."""
+    o = _state({"name": name}, tag, layer, active, pos, rot, scale)
     components = components if components is not None else comps
     if components:
         o["components"] = list(components)
@@ -87,21 +92,7 @@ def instance(template_name, name=None, pos=None, rot=None, overrides=None, child
     o = {"instance": template_name}
     if name is not None:
         o["name"] = name
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = pos
-    if rot is not None:
-        t["rotation"] = rot
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
+    _state(o, tag, layer, active, pos, rot, scale)
     if overrides:
         o["overrides"] = list(overrides)
     if children:
