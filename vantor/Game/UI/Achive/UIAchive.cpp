@@ -60,7 +60,15 @@ const auto kReg = engine::Register<UIAchive, engine::Behaviour>("UIAchive")
                       .Field("collect1000Coins", &UIAchive::collect1000Coins)
                       .Field("collect2000Coins", &UIAchive::collect2000Coins)
                       .Field("posShow", &UIAchive::posShow)
-                      .Field("posHide", &UIAchive::posHide);
+                      .Field("posHide", &UIAchive::posHide)
+                      .Method("Hit50ZombiesInOneRound", &UIAchive::Hit50ZombiesInOneRound)
+                      .Method("Hit100ZombiesInOneRound", &UIAchive::Hit100ZombiesInOneRound)
+                      .Method("OnHit500Zombies", &UIAchive::OnHit500Zombies)
+                      .Method("Hit4000Zombies", &UIAchive::Hit4000Zombies)
+                      .Method("Drive5MinutesInOneRound", &UIAchive::Drive5MinutesInOneRound)
+                      .Method("DriveFor4MinutesForNothing", &UIAchive::DriveFor4MinutesForNothing)
+                      .Method("Collect1000Coins", &UIAchive::Collect1000Coins)
+                      .Method("Collect2000Coins", &UIAchive::Collect2000Coins);
 }  // namespace
 
 }  // namespace Vantor::Game::UI::Achive
