@@ -218,7 +218,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, const PrefSt
     }
   }
 
-  if (!fresh || options.readOnly) {
+  if (!fresh) {  // a fresh file has no table to read yet
     sqlite3_stmt* all = nullptr;
     if (sqlite3_prepare_v2(db->db, "SELECT key, type, value FROM prefs", -1, &all, nullptr) != SQLITE_OK)
       return fail(db->Error());

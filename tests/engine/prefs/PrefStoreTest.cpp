@@ -183,6 +183,13 @@ TEST(PrefStore, ReadOnlyOpeningNeverWritesAndRefusesWrites) {
   EXPECT_EQ(ReadFile(path.str()), before);
   EXPECT_EQ(PrefStore::Open(path.str())->GetInt("coins"), 5);
   LogCapture log;
+  // An empty file reads as an empty store, and stays empty.
+  testsupport::TempPath empty(".db");
+  { std::ofstream touch(empty.str()); }
+  auto blank = PrefStore::Open(empty.str(), ro);
+  EXPECT_TRUE(blank->IsPersistent()) << blank->failure();
+  EXPECT_TRUE(blank->All().empty());
+  EXPECT_EQ(std::filesystem::file_size(empty.str()), 0u);
   EXPECT_FALSE(PrefStore::Open(path.str() + ".none", ro)->IsPersistent());
   EXPECT_FALSE(std::filesystem::exists(path.str() + ".none"));
 }
