@@ -7,7 +7,8 @@ PKGS=(cmake ninja-build g++ pkg-config ccache
       libsdl2-dev libimgui-dev libstb-dev libopenal-dev libtinygltf-dev fonts-dejavu-core
       libcli11-dev
       xvfb xauth libgl1-mesa-dri libegl-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libmcrypt-dev)
+      libgtest-dev libgmock-dev libbenchmark-dev libmcrypt-dev
+      clang libclang-rt-14-dev)  # the fuzz build: clang with libFuzzer
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
