@@ -115,9 +115,15 @@ int PlayScripted(const PlayArgs& a, const std::string& firstScene) {
   o.seed = a.seed;
   if (a.maxSecondsGiven) o.maxSeconds = a.maxSeconds;
   engine::FakeAdvertClient* adverts = nullptr;
+  int advertsShown = 0;
   o.setUp = [&adverts](engine::World& w) {
     // The interstitials a script's retries would show, counted by a fake network.
     adverts = w.System<engine::PlatformServices>().InstallFakeAdverts();
+  };
+  // The fake network goes with the world: its count is read before that.
+  o.beforeEnd = [&adverts, &advertsShown](engine::World&) {
+    if (adverts) advertsShown = adverts->ShowCount();
+    adverts = nullptr;
   };
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   app::OpenPlayerStore("play");
@@ -126,7 +132,7 @@ int PlayScripted(const PlayArgs& a, const std::string& firstScene) {
   std::string scenes;
   for (const auto& name : r.scenes) scenes += (scenes.empty() ? "" : " -> ") + name;
   std::printf("scenes: %s\nframes: %d\nadverts shown: %d\nstore:\n", scenes.c_str(), r.frames,
-              adverts ? adverts->ShowCount() : 0);
+              advertsShown);
   std::istringstream store(Vantor::Game::DevAids::StoreReport());
   for (std::string line; std::getline(store, line);) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
