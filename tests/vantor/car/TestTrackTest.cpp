@@ -67,12 +67,8 @@ TEST_F(TestTrack, LoadsWithoutFaults) {
   w.Frame(0.02f);
   EXPECT_EQ(Car::instance(), car);
   EXPECT_FALSE(car->IsDie());
-  // On a first launch the shadow record has nothing stored; its load error is
-  // expected (the light keeps the asset's value). Nothing else may complain.
-  std::vector<std::string> errors;
-  for (const std::string& e : log.Texts(LogLevel::Error))
-    if (e.rfind("[PrefDatas:LoadFromXML]", 0) != 0) errors.push_back(e);
-  EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+  // A first launch (nothing stored yet) is quiet too.
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << ::testing::PrintToString(log.Texts(LogLevel::Error));
   EXPECT_TRUE(log.Texts(LogLevel::Warning).empty()) << ::testing::PrintToString(log.Texts(LogLevel::Warning));
 }
 

@@ -47,19 +47,26 @@ TEST_F(Records, FirstLaunchDefaults) {
   LogCapture log;
   EXPECT_TRUE(view->IsShadowLight());
   EXPECT_FALSE(view->isLoaded);
-  // Nothing stored yet is no failure: the load's line, at the plain level.
-  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
-  ASSERT_EQ(log.Texts(LogLevel::Message).size(), 1u);
-  EXPECT_EQ(
-      log.Texts(LogLevel::Message)[0],
-      "[PrefDatas:LoadFromXML] Error Load: the enciphered data is not a whole number of 32-byte blocks | "
-      "PrefDatas_view");
-  view->IsShadowLight();  // every read tries again
-  EXPECT_EQ(log.Texts(LogLevel::Message).size(), 2u);
-  // Something stored that does not load is an error again, even when empty.
-  PlayerPrefs::SetString("PrefDatas_view", "");
+  // Nothing stored yet is no failure: no line at any level, however often it is read.
   view->IsShadowLight();
-  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  for (LogLevel level : {LogLevel::Error, LogLevel::Warning, LogLevel::Message})
+    EXPECT_TRUE(log.Texts(level).empty()) << ::testing::PrintToString(log.Texts(level));
+  // Something stored that does not load is an error, even when empty; the
+  // record keeps its value and the next read tries again.
+  PlayerPrefs::SetString("PrefDatas_view", "");
+  EXPECT_TRUE(view->IsShadowLight());
+  EXPECT_FALSE(view->isLoaded);
+  view->IsShadowLight();
+  EXPECT_EQ(log.Texts(LogLevel::Error),
+            std::vector<std::string>(
+                2, "[PrefDatas:LoadFromXML] Error Load: the enciphered data is not a whole number of 32-byte "
+                   "blocks | PrefDatas_view"));
+  // Once a value is stored it loads.
+  view->SetIsShadowLight(false);
+  auto back = Make<PrefDatasView>();
+  back->_isShadowLight = true;
+  EXPECT_FALSE(back->IsShadowLight());
+  EXPECT_TRUE(back->isLoaded);
 }
 
 TEST_F(Records, ValuesSurviveARelaunch) {

@@ -86,9 +86,10 @@ void PrefDatas::SaveToXML(const std::function<void(engine::XmlNode& root)>& save
 }
 
 void PrefDatas::LoadFromXML(const std::function<void(const engine::XmlNode& root)>& loaded) {
-  // Nothing ever stored (a first launch) is no failure: the same line, told
-  // at the plain level, so that real load errors stand out.
-  const bool never = !engine::PlayerPrefs::HasKey(Key());
+  // Nothing ever stored (a first launch) is no failure and no news: the
+  // record keeps its values and the next read looks again. Stored text that
+  // does not load, even an empty one, is reported below.
+  if (!engine::PlayerPrefs::HasKey(Key())) return;
   try {
     std::string text = engine::PlayerPrefs::GetString(Key());
     if (isEncrypt) text = Decrypt(text);
@@ -105,8 +106,7 @@ void PrefDatas::LoadFromXML(const std::function<void(const engine::XmlNode& root
     if (loaded) loaded(*root);
     isLoaded = true;
   } catch (const std::exception& e) {
-    engine::Log::Write(never ? engine::LogLevel::Message : engine::LogLevel::Error,
-                       "[PrefDatas:LoadFromXML] Error Load: " + std::string(e.what()) + " | " + Key());
+    engine::Log::Error("[PrefDatas:LoadFromXML] Error Load: " + std::string(e.what()) + " | " + Key());
   }
 }
 
