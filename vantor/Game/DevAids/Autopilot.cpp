@@ -1,11 +1,18 @@
 #include "vantor/Game/DevAids/Autopilot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Enemy/Zombie/Big/LaserManager.h"
+#include "vantor/Game/Enemy/Zombie/Big/ZombieBigEnemy.h"
+#include "vantor/Game/Fx/FxKillTriger.h"
 
 namespace Vantor::Game::DevAids {
 
@@ -28,6 +35,52 @@ Autopilot::Hold Autopilot::Decide(float left, float ahead, float right) const {
   return left > right ? Hold::Left : Hold::Right;
 }
 
+Autopilot::Hold Autopilot::Dodge(const Threat& t, float left, float right) const {
+  if (t.ahead <= 0 || t.ahead > threatAhead || std::abs(t.side) >= t.radius + threatMargin) return Hold::None;
+  // Away from it when there is room that way; past it on the other side
+  // only when it sits on the near edge of the line.
+  const Hold away = t.side >= 0 ? Hold::Left : Hold::Right;
+  const float room = away == Hold::Left ? left : right;
+  if (room >= sideMargin * 2) return away;
+  const float other = away == Hold::Left ? right : left;
+  if (std::abs(t.side) < t.radius && other >= sideMargin * 2)
+    return away == Hold::Left ? Hold::Right : Hold::Left;
+  return Hold::None;
+}
+
+std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at,
+                                                          const engine::Vec3& fwd) const {
+  const engine::Vec3 right = engine::Math::Cross(engine::Math::Up, fwd);
+  std::optional<Threat> nearest;
+  auto consider = [&](const engine::Vec3& p, float radius, float from) {
+    const engine::Vec3 d = p - at;
+    Threat t{engine::Math::Dot(d, fwd), engine::Math::Dot(d, right), radius};
+    if (t.ahead <= from || t.ahead > threatAhead || std::abs(t.side) >= t.radius + threatMargin) return;
+    if (!nearest || t.ahead < nearest->ahead) nearest = t;
+  };
+  for (auto* robot : world()->FindObjectsOfType<Enemy::Zombie::Big::ZombieBigEnemy>()) {
+    if (!robot->enabled()) continue;
+    // A robot firing its lasers reaches far wider than its arms.
+    auto* lasers = robot->gameObject()->GetComponentInChildren<Enemy::Zombie::Big::LaserManager>();
+    // Swerving from a robot already at the bumper only slows the car into
+    // it: robots are passed early or not at all.
+    if (lasers && lasers->showLaser())
+      consider(robot->transform()->position(), 6.f, 0.f);
+    else
+      consider(robot->transform()->position(), 2.5f, threatAhead * 0.5f);
+  }
+  for (auto* zone : world()->FindObjectsOfType<Fx::FxKillTriger>()) {
+    if (!zone->enabled()) continue;
+    float radius = 2;
+    if (auto* box = zone->gameObject()->GetComponent<engine::BoxCollider>()) {
+      const engine::Vec3 size = box->size * zone->transform()->lossyScale();
+      radius = std::max(std::abs(size.x), std::abs(size.z)) * 0.5f;
+    }
+    consider(zone->transform()->position(), radius, 0.f);
+  }
+  return nearest;
+}
+
 void Autopilot::Update() {
   Car::Car* car = Car::Car::instance();
   if (!car || car->IsDie()) {
@@ -41,10 +94,15 @@ void Autopilot::Update() {
   if (engine::Math::SqrMagnitude(fwd) < 0.5f) return;
   engine::Vec3 eye = t->position() + engine::Vec3(0, 0.6f, 0);
   auto dirAt = [&](float deg) { return engine::Math::AngleAxis(deg, engine::Math::Up) * fwd; };
-  float ahead = Free(eye, fwd);
+  // Two narrow rays beside the middle one catch posts and trunks the middle
+  // one passes, which a swerve would otherwise run into.
+  float ahead = std::min({Free(eye, fwd), Free(eye, dirAt(-8)), Free(eye, dirAt(8))});
   float left = std::min(Free(eye, dirAt(-30)), Free(eye, dirAt(-70)) * 2.f);
   float right = std::min(Free(eye, dirAt(30)), Free(eye, dirAt(70)) * 2.f);
-  Apply(Decide(left, ahead, right));
+  Hold h = Decide(left, ahead, right);
+  if (h == Hold::None)
+    if (auto threat = NearestThreat(t->position(), fwd)) h = Dodge(*threat, left, right);
+  Apply(h);
 }
 
 void Autopilot::Apply(Hold h) {
@@ -62,7 +120,9 @@ const auto kReg = engine::Register<Autopilot, engine::Behaviour>("Autopilot")
                       .Field("lookAhead", &Autopilot::lookAhead)
                       .Field("turnAhead", &Autopilot::turnAhead)
                       .Field("sideMargin", &Autopilot::sideMargin)
-                      .Field("layerMask", &Autopilot::layerMask);
+                      .Field("layerMask", &Autopilot::layerMask)
+                      .Field("threatAhead", &Autopilot::threatAhead)
+                      .Field("threatMargin", &Autopilot::threatMargin);
 }  // namespace
 
 }  // namespace Vantor::Game::DevAids

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -11,20 +13,38 @@ namespace Vantor::Game::DevAids {
 
 /// Drives the car as a player would: it holds the pointer on the left or
 /// right half of the screen (through the game's own input) when a wall ahead
-/// comes near, turning to the side with more room, and lets go otherwise.
+/// comes near, turning to the side with more room; with no wall to avoid it
+/// swerves from the nearest danger on its path (a robot, a robot firing its
+/// lasers, a kill zone), and lets go otherwise.
 class Autopilot : public engine::Behaviour {
  public:
   enum class Hold { None, Left, Right };
 
   void Update() override;
+  /// A danger in the car's frame: metres ahead, metres to the right of the
+  /// car's line (negative: left), and how wide it is around that point.
+  struct Threat {
+    float ahead = 0;
+    float side = 0;
+    float radius = 0;
+  };
+
   /// The hold for the free distances seen ahead-left, ahead and ahead-right.
   Hold Decide(float left, float ahead, float right) const;
+  /// The hold that keeps the car off `threat`, given the room on each side;
+  /// None when it is not on the car's path or there is no room to swerve.
+  Hold Dodge(const Threat& threat, float left, float right) const;
+  /// The nearest danger ahead on or near the line from `at` along `fwd`
+  /// (level, unit length), if any.
+  std::optional<Threat> NearestThreat(const engine::Vec3& at, const engine::Vec3& fwd) const;
   Hold hold() const { return hold_; }
 
   float lookAhead = 22;                   ///< metres of road looked at
   float turnAhead = 14;                   ///< a wall nearer than this ahead makes it turn
   float sideMargin = 3.5f;                ///< a wall nearer than this to the side makes it turn away
   int layerMask = (1 << 10) | (1 << 13);  ///< what counts as a wall (static scenery and props)
+  float threatAhead = 16;                 ///< dangers nearer than this ahead are avoided
+  float threatMargin = 1.5f;              ///< room kept between the car's line and a danger
 
  private:
   float Free(const engine::Vec3& from, const engine::Vec3& dir) const;

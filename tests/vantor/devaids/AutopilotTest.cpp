@@ -1,0 +1,68 @@
+// The autopilot's swerve from dangers on the car's line.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "vantor/Game/DevAids/Autopilot.h"
+#include "vantor/Game/Fx/FxKillTriger.h"
+
+using Vantor::Game::DevAids::Autopilot;
+using Hold = Autopilot::Hold;
+using engine::World;
+
+// Room on each side is what the side rays see; the default margins apply
+// (threatAhead 16, threatMargin 1.5, sideMargin 3.5: 7 m of room to swerve).
+TEST(Autopilot, DodgeTurnsAwayFromADangerOnItsLineWhenThereIsRoom) {
+  struct Case {
+    const char* name;
+    Autopilot::Threat threat;
+    float left, right;
+    Hold want;
+  };
+  const Case cases[] = {
+      {"right of the line: turn left", {10, 1, 2}, 20, 20, Hold::Left},
+      {"left of the line: turn right", {10, -1, 2}, 20, 20, Hold::Right},
+      {"dead ahead: left", {10, 0, 2}, 20, 20, Hold::Left},
+      {"beside the line, clear of it", {10, 4, 2}, 20, 20, Hold::None},
+      {"behind", {-3, 0, 2}, 20, 20, Hold::None},
+      {"too far ahead yet", {30, 0, 2}, 20, 20, Hold::None},
+      {"no room away, on the line: pass it on the other side", {10, 1, 2}, 3, 20, Hold::Right},
+      {"no room away, at the edge of the line: keep on", {10, 2.5f, 2}, 3, 20, Hold::None},
+      {"no room either way", {10, 0.5f, 2}, 3, 3, Hold::None},
+  };
+  World world;
+  auto* pilot = world.CreateGameObject("pilot")->AddComponent<Autopilot>();
+  for (const Case& c : cases) EXPECT_EQ(pilot->Dodge(c.threat, c.left, c.right), c.want) << c.name;
+}
+
+// A kill zone counts with the width of its trigger box; one off the line or
+// behind the car does not count, and the nearer of two is the one avoided.
+TEST(Autopilot, KillZonesAheadAreThreatsAsWideAsTheirBox) {
+  World world;
+  auto* pilot = world.CreateGameObject("pilot")->AddComponent<Autopilot>();
+  auto zone = [&](engine::Vec3 at, engine::Vec3 size) {
+    auto* go = world.CreateGameObject("zone");
+    go->transform()->SetPosition(at);
+    go->AddComponent<engine::BoxCollider>()->size = size;
+    go->AddComponent<Vantor::Game::Fx::FxKillTriger>();
+  };
+  const engine::Vec3 at(0, 0, 0), fwd(0, 0, 1);
+  EXPECT_FALSE(pilot->NearestThreat(at, fwd));
+  zone({6, 0, 12}, {2, 1, 2});  // 6 m to the right, 1 m wide each side: clear
+  zone({0, 0, -5}, {4, 1, 4});  // behind
+  EXPECT_FALSE(pilot->NearestThreat(at, fwd));
+  zone({6, 0, 14}, {10, 1, 2});  // as far right, but 5 m wide each side: in the way
+  auto t = pilot->NearestThreat(at, fwd);
+  ASSERT_TRUE(t);
+  EXPECT_FLOAT_EQ(t->ahead, 14);
+  EXPECT_FLOAT_EQ(t->side, 6);
+  EXPECT_FLOAT_EQ(t->radius, 5);
+  zone({-1, 0, 9}, {2, 1, 2});
+  t = pilot->NearestThreat(at, fwd);
+  ASSERT_TRUE(t);
+  EXPECT_FLOAT_EQ(t->ahead, 9);
+  EXPECT_FLOAT_EQ(t->side, -1);
+  // Facing along +X, every zone is behind the car or far to its side.
+  EXPECT_FALSE(pilot->NearestThreat(at, {1, 0, 0}));
+}
