@@ -12,7 +12,7 @@ Vantor::Game::DevAids::ReplayRecorder MakeRecorder(const std::string& contentDir
   return Vantor::Game::DevAids::ReplayRecorder(Vantor::Game::DevAids::ContentHash(contentDir), BuildId());
 }
 
-std::string CannotRecordAt(const std::string& path) {
+std::string CannotWriteAt(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path p(path);
@@ -22,15 +22,14 @@ std::string CannotRecordAt(const std::string& path) {
   return {};
 }
 
-bool SaveReplay(const std::string& command, const std::string& path,
-                const Vantor::Game::DevAids::Replay& replay) {
+bool WriteFileWhole(const std::string& command, const std::string& path, const std::string& text) {
   const std::string part = path + ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << replay.ToText();
+    out << text;
     out.flush();
     if (!out) {
-      std::fprintf(stderr, "vantor %s: cannot write the replay %s\n", command.c_str(), part.c_str());
+      std::fprintf(stderr, "vantor %s: cannot write %s\n", command.c_str(), part.c_str());
       std::error_code ec;
       std::filesystem::remove(part, ec);
       return false;
@@ -39,11 +38,17 @@ bool SaveReplay(const std::string& command, const std::string& path,
   std::error_code ec;
   std::filesystem::rename(part, path, ec);
   if (ec) {
-    std::fprintf(stderr, "vantor %s: cannot move the replay into %s: %s\n", command.c_str(), path.c_str(),
+    std::fprintf(stderr, "vantor %s: cannot move %s into place: %s\n", command.c_str(), path.c_str(),
                  ec.message().c_str());
     std::filesystem::remove(part, ec);
     return false;
   }
+  return true;
+}
+
+bool SaveReplay(const std::string& command, const std::string& path,
+                const Vantor::Game::DevAids::Replay& replay) {
+  if (!WriteFileWhole(command, path, replay.ToText())) return false;
   std::fprintf(stderr, "vantor %s: replay written to %s (%d frames)\n", command.c_str(), path.c_str(),
                replay.frames);
   return true;

@@ -150,7 +150,7 @@ int Play(const PlayArgs& a) {
   if (a.levelGiven && !app::LevelExists(a.content, a.level))
     return app::UsageError("play", "--level: no level named '" + a.level + "' in " + a.content);
   if (!a.record.empty())
-    if (std::string why = app::CannotRecordAt(a.record); !why.empty())
+    if (std::string why = app::CannotWriteAt(a.record); !why.empty())
       return app::UsageError("play", "--record: " + why);
   // The game starts in its menu unless a level is asked for.
   const std::string level = app::FindLevel(a.content, a.levelGiven ? a.level : "menu", a.levelGiven);

@@ -18,6 +18,7 @@
 #include "app/Replays.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "vantor/Game/DevAids/BalanceReport.h"
 #include "vantor/Game/DevAids/HeadlessRun.h"
 
 namespace {
@@ -47,7 +48,7 @@ int Run(const RunArgs& a) {
   if (!app::LevelExists(a.run.contentDir, a.run.level))
     return app::UsageError("run", "--level: no level named '" + a.run.level + "' in " + a.run.contentDir);
   if (!a.record.empty())
-    if (std::string why = app::CannotRecordAt(a.record); !why.empty())
+    if (std::string why = app::CannotWriteAt(a.record); !why.empty())
       return app::UsageError("run", "--record: " + why);
   // The game logs a line per frame while steering; a summary wants quiet.
   if (!a.verbose) engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -62,31 +63,20 @@ int Run(const RunArgs& a) {
   return s.ending == "no level" ? 1 : 0;
 }
 
-template <class T>
-T Median(std::vector<T> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? T{} : v[v.size() / 2];
-}
-
 struct SimulateArgs {
   RunArgs base;
   int runs = 10;
   bool useStore = false;
   int jobs = DefaultJobs();
   bool jobsGiven = false;
+  bool json = false;
+  std::string report;  ///< HTML page to write (empty: none)
 
   static int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 };
 
-// What the report needs of one run.
-struct RunResult {
-  double drivingTime = 0;
-  int hits = 0, coins = 0;
-  std::string ending;
-};
-
 // One run on a scratch store of its own (or on the open player store).
-RunResult PlayOne(RunOptions o, bool ownStore, int index) {
+RunSummary PlayOne(RunOptions o, bool ownStore, int index) {
   std::string tmp;
   if (ownStore) {
     engine::PlayerPrefs::OpenDefault();
@@ -100,14 +90,48 @@ RunResult PlayOne(RunOptions o, bool ownStore, int index) {
   engine::PlayerPrefs::Close();
   if (!tmp.empty())
     for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(tmp + ext);
-  return {s.drivingTime, s.hits, s.coinsCollected, s.ending};
+  return s;
+}
+
+// A run's summary as one line for the pipe from a worker: the numbers, then
+// the level, the ending and the achievements, each after a tab (none of these
+// names holds a tab or a line break). Doubles go with all their digits, so
+// the parent sees exactly the serial run.
+std::string PackSummary(int index, const RunSummary& s) {
+  char head[512];
+  std::snprintf(head, sizeof head, "%d %u %.17g %.17g %d %d %d %d %d %d %d %.17g", index, s.seed, s.drivingTime,
+                s.gameTime, s.frames, s.hits, s.bestCount, s.coinsCollected, s.coinBalance, s.shotsFired,
+                s.giftsTaken, s.distance);
+  std::string line = head;
+  line += '\t' + s.level + '\t' + s.ending;
+  for (const std::string& a : s.achievementsUnlocked) line += '\t' + a;
+  return line + '\n';
+}
+
+bool UnpackSummary(const std::string& line, int& index, RunSummary& s) {
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    size_t tab = line.find('\t', at);
+    parts.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+    if (tab == std::string::npos) break;
+    at = tab + 1;
+  }
+  if (parts.size() < 3) return false;
+  if (std::sscanf(parts[0].c_str(), "%d %u %lg %lg %d %d %d %d %d %d %d %lg", &index, &s.seed, &s.drivingTime,
+                  &s.gameTime, &s.frames, &s.hits, &s.bestCount, &s.coinsCollected, &s.coinBalance,
+                  &s.shotsFired, &s.giftsTaken, &s.distance) != 12)
+    return false;
+  s.level = parts[1];
+  s.ending = parts[2];
+  s.achievementsUnlocked.assign(parts.begin() + 3, parts.end());
+  return true;
 }
 
 // Runs every `jobs`-th run from `worker` on in a child process each; the
-// children write one line per run ("index time hits coins ending") to a
-// pipe. Runs share nothing (each has its own world and scratch store), so
-// the results are the serial ones. False when a worker did not report.
-bool PlayInParallel(const RunOptions& o, int runs, int jobs, std::vector<RunResult>& out) {
+// children write one line per run to a pipe. Runs share nothing (each has
+// its own world and scratch store), so the results are the serial ones.
+// False when a worker did not report.
+bool PlayInParallel(const RunOptions& o, int runs, int jobs, std::vector<RunSummary>& out) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::vector<std::pair<pid_t, int>> workers;
@@ -126,8 +150,7 @@ bool PlayInParallel(const RunOptions& o, int runs, int jobs, std::vector<RunResu
       for (int i = w; i < runs && to; i += jobs) {
         RunOptions mine = o;
         mine.seed = o.seed + static_cast<uint32_t>(i);
-        RunResult r = PlayOne(mine, false, i);
-        std::fprintf(to, "%d %.17g %d %d %s\n", i, r.drivingTime, r.hits, r.coins, r.ending.c_str());
+        std::fputs(PackSummary(i, PlayOne(mine, false, i)).c_str(), to);
         std::fflush(to);
       }
       std::_Exit(to ? 0 : 1);
@@ -138,16 +161,19 @@ bool PlayInParallel(const RunOptions& o, int runs, int jobs, std::vector<RunResu
   std::vector<bool> got(static_cast<size_t>(runs), false);
   for (auto& [pid, fd] : workers) {
     FILE* from = ::fdopen(fd, "r");
-    char line[512];
-    while (from && std::fgets(line, sizeof line, from)) {
-      int i = -1, hits = 0, coins = 0, used = 0;
-      double t = 0;
-      if (std::sscanf(line, "%d %lg %d %d %n", &i, &t, &hits, &coins, &used) < 4 || i < 0 || i >= runs)
+    std::string line;
+    for (int c; from && (c = std::fgetc(from)) != EOF;) {
+      if (c != '\n') {
+        line += static_cast<char>(c);
         continue;
-      std::string ending(line + used);
-      while (!ending.empty() && ending.back() == '\n') ending.pop_back();
-      out[static_cast<size_t>(i)] = {t, hits, coins, ending};
-      got[static_cast<size_t>(i)] = true;
+      }
+      int i = -1;
+      RunSummary s;
+      if (UnpackSummary(line, i, s) && i >= 0 && i < runs) {
+        out[static_cast<size_t>(i)] = std::move(s);
+        got[static_cast<size_t>(i)] = true;
+      }
+      line.clear();
     }
     if (from) std::fclose(from);
     int status = 0;
@@ -162,6 +188,9 @@ int Simulate(const SimulateArgs& a) {
                            "--level: no level named '" + a.base.run.level + "' in " + a.base.run.contentDir);
   if (a.useStore && a.jobsGiven && a.jobs > 1)
     return app::UsageError("simulate", "--jobs: runs on your own store (--use-store) play one after another");
+  if (!a.report.empty())
+    if (std::string why = app::CannotWriteAt(a.report); !why.empty())
+      return app::UsageError("simulate", "--report: " + why);
   RunOptions o = a.base.run;
   const int runs = a.runs;
   const bool ownStore = a.useStore;
@@ -172,50 +201,30 @@ int Simulate(const SimulateArgs& a) {
   else
     std::fprintf(stderr,
                  "vantor simulate: every run plays on a scratch store (--use-store plays on yours)\n");
-  uint32_t first = o.seed;
-  std::vector<RunResult> results(static_cast<size_t>(runs));
+  Vantor::Game::DevAids::BalanceReport report;
+  report.level = o.level;
+  report.firstSeed = o.seed;
+  report.runs.resize(static_cast<size_t>(runs));
   if (jobs > 1) {
-    if (!PlayInParallel(o, runs, jobs, results)) {
+    if (!PlayInParallel(o, runs, jobs, report.runs)) {
       std::fprintf(stderr, "vantor simulate: a parallel run stopped without reporting its result\n");
       return 1;
     }
   } else {
+    const uint32_t first = o.seed;
     for (int i = 0; i < runs; ++i) {
       o.seed = first + static_cast<uint32_t>(i);
-      results[static_cast<size_t>(i)] = PlayOne(o, ownStore, i);
-      if (results[static_cast<size_t>(i)].ending == "no level") break;
+      report.runs[static_cast<size_t>(i)] = PlayOne(o, ownStore, i);
+      if (report.runs[static_cast<size_t>(i)].ending == "no level") break;
     }
   }
-  std::vector<double> times;
-  std::vector<int> hits, coins;
-  std::vector<std::pair<std::string, int>> endings;
-  for (const RunResult& r : results) {
-    if (r.ending == "no level") {
+  for (const RunSummary& s : report.runs)
+    if (s.ending == "no level") {
       std::fprintf(stderr, "vantor simulate: no level named '%s'\n", o.level.c_str());
       return 1;
     }
-    times.push_back(r.drivingTime);
-    hits.push_back(r.hits);
-    coins.push_back(r.coins);
-    auto it = std::find_if(endings.begin(), endings.end(), [&](auto& e) { return e.first == r.ending; });
-    if (it == endings.end())
-      endings.emplace_back(r.ending, 1);
-    else
-      ++it->second;
-  }
-  auto row = [](const char* name, double lo, double med, double hi) {
-    std::printf("%-14s min %8.2f  median %8.2f  max %8.2f\n", name, lo, med, hi);
-  };
-  std::printf("level: %s, %d runs, seeds %u..%u\n", o.level.c_str(), runs, first,
-              first + static_cast<uint32_t>(runs - 1));
-  row("driving time", *std::min_element(times.begin(), times.end()), Median(times),
-      *std::max_element(times.begin(), times.end()));
-  row("hits", *std::min_element(hits.begin(), hits.end()), Median(hits),
-      *std::max_element(hits.begin(), hits.end()));
-  row("coins", *std::min_element(coins.begin(), coins.end()), Median(coins),
-      *std::max_element(coins.begin(), coins.end()));
-  std::printf("endings:\n");
-  for (auto& [name, n] : endings) std::printf("  %-22s %d\n", name.c_str(), n);
+  std::fputs(a.json ? (report.ToJson() + "\n").c_str() : report.ToText().c_str(), stdout);
+  if (!a.report.empty() && !app::WriteFileWhole("simulate", a.report, report.ToHtml())) return 1;
   return 0;
 }
 
@@ -240,6 +249,8 @@ const bool kSim = app::AddCommand(
            ->check(app::Count)
            ->capture_default_str()
            ->each([a](const std::string&) { a->jobsGiven = true; });
+       cmd.add_flag("--json", a->json, "print the distributions as JSON");
+       cmd.add_option("--report", a->report, "write the balancing report to this HTML file");
        return [a] { return Simulate(*a); };
      }});
 }  // namespace

@@ -50,6 +50,7 @@ cases=(
   "2|--jobs|simulate --jobs 0"
   "2|--jobs|simulate --jobs two"
   "2|--jobs|simulate --runs 2 --use-store --jobs 2"
+  "2|--report|simulate --runs 1 --report $work/missing/r.html"
   "2|--seed|play --seed abc"
   "2|--max-seconds|play --max-seconds -1"
   "2|--level|play --level nope"

@@ -55,13 +55,12 @@ std::string RunSummary::ToText() const {
   for (auto& n : achievementsUnlocked) a += (a.empty() ? "" : ", ") + n;
   return engine::Format(
       "level: {0}\nseed: {1}\nended: {2}\ndriving time: {3} s\nhits: {4}\nbest count: {5}\n"
-      "coins collected: {6}\ncoin balance: {7}\nshots fired: {8}\ngifts taken: {9}\nachievements unlocked: "
-      "{10}\n",
+      "coins collected: {6}\ncoin balance: {7}\nshots fired: {8}\ngifts taken: {9}\ndistance: {10} m\n"
+      "achievements unlocked: {11}\n",
       level, seed, ending, Seconds2(drivingTime), hits, bestCount, coinsCollected, coinBalance, shotsFired,
-      giftsTaken, a.empty() ? std::string("none") : a);
+      giftsTaken, Seconds2(distance), a.empty() ? std::string("none") : a);
 }
 
-namespace {
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
@@ -74,7 +73,6 @@ std::string JsonString(const std::string& s) {
   }
   return out + "\"";
 }
-}  // namespace
 
 std::string RunSummary::ToJson() const {
   std::string a;
@@ -83,9 +81,9 @@ std::string RunSummary::ToJson() const {
       "{\"level\": {0}, \"seed\": {1}, \"ended\": {2}, \"drivingTime\": {3}, \"hits\": {4}, \"bestCount\": "
       "{5}, "
       "\"coinsCollected\": {6}, \"coinBalance\": {7}, \"shotsFired\": {8}, \"giftsTaken\": {9}, "
-      "\"achievementsUnlocked\": [{10}]}",
+      "\"distance\": {10}, \"achievementsUnlocked\": [{11}]}",
       JsonString(level), seed, JsonString(ending), Seconds2(drivingTime), hits, bestCount, coinsCollected,
-      coinBalance, shotsFired, giftsTaken, a);
+      coinBalance, shotsFired, giftsTaken, Seconds2(distance), a);
 }
 
 }  // namespace Vantor::Game::DevAids

@@ -35,12 +35,16 @@ struct RunSummary {
   int coinBalance = 0;
   int shotsFired = 0;
   int giftsTaken = 0;
+  double distance = 0;  ///< metres from the start to where the run ended, on the ground plane
   std::vector<std::string> achievementsUnlocked;
 
   std::string ToText() const;
   std::string ToJson() const;
   bool operator==(const RunSummary&) const = default;
 };
+
+/// `s` as a quoted JSON string.
+std::string JsonString(const std::string& s);
 
 /// Loads the level in a fresh world and plays it with the autopilot until the
 /// car's run ends (and its game-over messages went out) or the time limit.

@@ -1,6 +1,7 @@
 #include "vantor/Game/DevAids/RunWatch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/io/AssetDatabase.h"
@@ -79,6 +80,15 @@ bool RunWatch::AfterFrame(const engine::World& world) {
     if (base_.ending.empty()) base_.ending = "no car";
     return true;
   }
+  if (diedAt_ < 0) {
+    const engine::Vec3 at = car->transform()->position();
+    if (!started_) {
+      started_ = true;
+      startX_ = at.x;
+      startZ_ = at.z;
+    }
+    distance_ = std::hypot(static_cast<double>(at.x - startX_), static_cast<double>(at.z - startZ_));
+  }
   // A car that has not started yet (a level loaded during this frame, from
   // the menu) has no run to be over: IsDie reads true before its first state.
   if (diedAt_ < 0 && car->states && car->IsDie()) {
@@ -99,6 +109,7 @@ RunSummary RunWatch::Summary(engine::World& world, const std::string& openEnding
   s.frames = frames_;
   s.gameTime = world.time().time;
   s.shotsFired = shots_;
+  s.distance = distance_;
   for (auto* gp : world.FindObjectsOfType<GiftPlacer::GiftPlacer>(true)) s.giftsTaken += gp->takenCount();
   // The round's count lives only in the level's own stats record (it is
   // never stored), so it is read there.

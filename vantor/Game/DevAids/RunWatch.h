@@ -41,6 +41,9 @@ class RunWatch {
   int shots_ = 0;
   uint64_t lastBullet_ = 0;
   double diedAt_ = -1;
+  bool started_ = false;
+  float startX_ = 0, startZ_ = 0;
+  double distance_ = 0;
 };
 
 }  // namespace Vantor::Game::DevAids
