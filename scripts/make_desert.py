@@ -38,11 +38,26 @@ MATERIALS = {"robot_body": [1, 1, 1, 1], "robot_hit": [1, 0.2, 0.2, 1], "road": 
              "road_line": [0.95, 0.9, 0.7, 1]}
 
 
+def write_balance_bounds():
+    """The balance gate's bounds for this level: a test plays the seeds and
+    fails when the level turns unplayable (runs end at once, get stuck, meet
+    no zombies) or trivial (runs reach the end of the road). Chosen with wide
+    margins around what these seeds did when the gate was set (median driving
+    time 55.8 s, median hits 40.5, 8 of 12 stuck, 2 of 12 at the end of the
+    road): the level and the autopilot change, and only a real break of
+    balance should fail."""
+    write("assets/balance/desert.json", {"type": "BalanceBounds", "fields": {
+        "firstSeed": 1, "runs": 12, "maxSeconds": 90, "roadLength": ROAD_LENGTH - 10,
+        "medianDrivingTimeMin": 15, "medianDrivingTimeMax": 80, "medianHitsMin": 12,
+        "stuckShareMax": 0.9, "endOfRoadShareMax": 0.6}})
+
+
 def write_assets():
     for m in MESSAGES:
         write(f"assets/messages/{m}.json", {"type": "MsgEvtSend"})
     # Tapping the gun name asks the gun manager for the next gun.
     write("assets/events/gun_change.json", {"type": "SceneObjectEvent"})
+    write_balance_bounds()
     for n, (length, wrap) in CLIPS.items():
         write(f"assets/anims/{n}.json", {"type": "AnimationClip", "fields": {"length": length, "wrapMode": wrap}})
     for n, c in MATERIALS.items():
