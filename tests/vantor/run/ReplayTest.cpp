@@ -178,6 +178,8 @@ TEST(Replay, DamagedFilesAreRefusedWithTheLine) {
        ""},
       {"unknown line", good.substr(0, firstEvent) + "teleport 5\n" + good.substr(firstEvent), "cannot read"},
       {"text after the end", good + "event 1 key 3 1\n", "after the final"},
+      {"a path for a level", "vantor replay 1\nlevel ../../etc/x\n" + good.substr(good.find("\nseed") + 1),
+       "line 2: the level must be a scene's name"},
   };
   for (const Case& c : cases) {
     Replay out;

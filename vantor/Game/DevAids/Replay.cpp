@@ -290,6 +290,9 @@ bool Replay::Parse(const std::string& text, Replay& out, std::string& error) {
       lastFrame = frame;
     }
     if (what == "level" && w.size() == 2 && Unescape(w[1], r.level)) {
+      // The level names a scene file: a plain name, never a path.
+      if (r.level.empty() || r.level[0] == '.' || r.level.find_first_of("/\\") != std::string::npos)
+        return fail("the level must be a scene's name");
       haveLevel = true;
     } else if (what == "seed" && w.size() == 2 && Number(w[1], r.seed)) {
       haveSeed = true;
