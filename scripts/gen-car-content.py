@@ -68,7 +68,7 @@ def car(position):
         comp("AudioSource", clip={"name": "hand_brake"}),
         comp("BreakHand", breakTime=1, refillTime=2, showBreakTime=2, _prefMusic=asset("prefs/options"),
              _datasItems=asset("prefs/shop_items"), _evtHeadbreakView=asset("messages/hand_brake_view"),
-             evtHeadbreakDone=asset("messages/hand_brake_done")),
+             evtHeadbreakDone=asset("messages/hand_brake_done"), _prefControls=asset("prefs/controls")),
         comp("ShowHide", _prefGuns=asset("prefs/shop_guns"), _prefItems=asset("prefs/shop_items"),
              _cover=path("Car/car/cover"), _ammoSmall=path("Car/car/ammo small"),
              _ammoMedium=path("Car/car/ammo medium"), _ammoLarge=path("Car/car/ammo large")),
@@ -219,7 +219,8 @@ def test_track():
             dev_canvas(),
             obj("Light", pos=[0, 20, 0], rot=[50, -30, 0], components=[
                 comp("Light", type="Directional", shadows="Hard"), comp("LightShadow", _prefView=asset("prefs/view"))]),
-            obj("Input", components=[comp("InputManager", sensitivityUp=0.5, sensitivtiyDown=0.25)]),
+            obj("Input", components=[comp("InputManager", sensitivityUp=0.5, sensitivtiyDown=0.25,
+                                                 _prefControls=asset("prefs/controls"))]),
             music(),
             controls(),
             # Log lines stand in for the HUD and the game-over screen.
@@ -251,6 +252,7 @@ def main():
     write("assets/prefs/social_center.json",
           {"type": "PrefDatasSocialCenter", "fields": {"prefStats": asset("prefs/game_stats")}})
     write("assets/prefs/options.json", {"type": "PrefDatasOptions"})
+    write("assets/prefs/controls.json", {"type": "PrefDatasControls"})
     write("assets/prefs/shop_items.json", {"type": "PrefDatasSItems"})
     write("assets/prefs/shop_guns.json", {"type": "PrefDatasSGuns"})
     write("assets/prefs/view.json", {"type": "PrefDatasView", "fields": {"_isShadowLight": True}})

@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content_json import asset, comp, obj, path, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
+from menu_controls import EXIT as CONTROLS_EXIT, controls_screen  # noqa: E402
 from ui_content import (GOLD, WHITE, button, canvas, clicks, group, image, label, rect,  # noqa: E402
                         screen_fade)
 
@@ -64,7 +65,7 @@ def main_menu():
              _shopMenu=path("Shop", "UIShop"), _optionsMenu=path("Options Screen", "UIMenuPlaceholder"),
              _loader=tmpl(LOADER), _loaderPostion=[0, 0, 0], _loaderSceneName=FIRST_LEVEL,
              _fadeOut=path("Fade", "UIFade"), _prefDataGame=asset("prefs/game_stats")),
-        comp("UIBackKey", _buttons=[path("Options Screen/Panel/Back", "Button"),
+        comp("UIBackKey", _buttons=[path(CONTROLS_EXIT, "Button"), path("Options Screen/Panel/Back", "Button"),
                                     path("Achievements Screen/Panel/Back", "Button"),
                                     path("Shop/Exit", "Button")])])
 
@@ -153,7 +154,8 @@ def menu_scene():
         image("Sand", (0.5, 0), (0, 0), (4000, 90), [0.55, 0.45, 0.3, 1], raycast=False)])
     return {"scene": MENU_SCENE, "objects": [
         background, main_menu(), shop(), placeholder("Options Screen", "OPTIONS", "Options"),
-        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"), screen_fade(),
+        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"), controls_screen(path("Options Screen", "UIMenuPlaceholder")),
+        screen_fade(),
         # Lives for the whole launch from the first scene on: counts retries
         # and shows an interstitial when one is due.
         obj("Adverts", comps=[comp("AdvertAdmob")]),

@@ -44,10 +44,11 @@ def group(alpha=1.0):
 
 
 def button(name, owner, text, anchor=(0.5, 0.5), pos=(0, 0), size=(320, 60), on_click=None, alpha=1.0,
-           active=None, pivot=None, keep_focus_mark=False, font=30, extra=()):
+           active=None, pivot=None, keep_focus_mark=False, font=30, extra=(), label_name="label"):
     """A menu button: the press runs `on_click` (a list of calls), and a
     gold bar under it and a marker beside it show while it has the focus.
-    `owner` is the button's path in the file (the marks are its children)."""
+    `owner` is the button's path in the file (the marks are its children);
+    `label_name` names the child that holds its text."""
     fields = {}
     if on_click:
         fields["onClick"] = on_click
@@ -56,7 +57,7 @@ def button(name, owner, text, anchor=(0.5, 0.5), pos=(0, 0), size=(320, 60), on_
         comp("UIButtonSelected", _showSelected=path(f"{owner}/focus"), _pressedSelected=path(f"{owner}/pressed"),
              _keepShowSelection=keep_focus_mark)] + list(extra),
         children=[
-            label("label", (0.5, 0.5), (0, 0), text, font, WHITE, align="MiddleCenter", box=size),
+            label(label_name, (0.5, 0.5), (0, 0), text, font, WHITE, align="MiddleCenter", box=size),
             obj("focus", active=False, comps=[rect(stretch=True)], children=[
                 image("bar", (0.5, 0), (0, -4), (size[0], 6), FOCUS, raycast=False),
                 label("marker", (0, 0.5), (-12, 0), ">", font, FOCUS, align="MiddleRight", box=(40, size[1]),

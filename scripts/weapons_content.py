@@ -102,7 +102,7 @@ def guns(root="Car"):
     instance of its gun template that answers to the manager."""
     here = root + "/Guns"
     return obj("Guns", PLAYER, pos=[0, 1.1, 0], components=[
-        comp("GunManager", _prefGuns=asset("prefs/shop_guns"), _car=path(root),
+        comp("GunManager", _prefGuns=asset("prefs/shop_guns"), _prefControls=asset("prefs/controls"), _car=path(root),
              _msgOverheatShowHide=asset("messages/guns_overheat_show_hide"),
              _msgAmmoShowHide=asset("messages/guns_ammo_show_hide"),
              _msgCurrentGunsName=asset("messages/guns_current_name")),

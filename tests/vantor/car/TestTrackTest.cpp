@@ -18,6 +18,7 @@
 #include "vantor/Game/Car/HandBreak/HandBreakButton.h"
 #include "vantor/Game/Inputs/VControl/VControl.h"
 #include "vantor/Game/MyCamera/CameraCar.h"
+#include "vantor/Game/Preferences/PrefDatasControls.h"
 #include "vantor/Game/SoundMusicManager.h"
 
 using namespace engine;
@@ -211,3 +212,42 @@ TEST_F(TestTrack, OnScreenControlsPullTheBrakeAndTheMusicPlays) {
   EXPECT_GT(music->music->volume(), 0.f);  // fading in towards the options' music volume
 }
 }  // namespace
+
+// A key chosen on the controls screen in one launch steers in the next one:
+// the record keeps it in the store, the track's input manager reads it.
+TEST(TestTrackControls, AReboundKeySteersAfterARelaunchAndTheOldKeyNoLonger) {
+  testsupport::TempPath store(".db");
+  PlayerPrefs::Open(store.str());
+  Vantor::Game::Preferences::PrefDatasControls chosen;
+  ASSERT_EQ(chosen.KeyOf(Vantor::Game::Preferences::PrefDatasControls::Action::Left), KeyCode::A);
+  chosen.Bind(Vantor::Game::Preferences::PrefDatasControls::Action::Left, KeyCode::Q);
+  PlayerPrefs::Close();
+
+  PlayerPrefs::Open(store.str());
+  LogCapture log;
+  World w;
+  w.System<AssetDatabase>().SetRoot(testsupport::SourceDir() + "/content");
+  w.System<SceneManager>();
+  ASSERT_TRUE(w.LoadSceneNow("test_track"));
+  Car* car = w.FindWithTag("Player")->GetComponent<Car>();
+  auto run = [&w](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) w.Frame(0.02f);
+  };
+  auto yaw = [car] { return Math::DeltaAngle(0, car->transform()->eulerAngles().y); };
+  InputSystem& input = w.System<InputSystem>();
+  run(3);
+  input.PressKey(KeyCode::A);  // the old key does nothing now
+  run(0.5f);
+  EXPECT_EQ(car->HorizontalAxis(), 0);
+  input.ReleaseKey(KeyCode::A);
+  float yaw0 = yaw();
+  input.PressKey(KeyCode::Q);
+  run(0.26f);
+  EXPECT_NEAR(car->HorizontalAxis(), -0.5f, 0.03f);  // ramps like a hold on the left half
+  run(0.6f);
+  input.ReleaseKey(KeyCode::Q);
+  run(1.5f);
+  EXPECT_LT(yaw() - yaw0, -10);
+  EXPECT_EQ(car->HorizontalAxis(), 0);
+  PlayerPrefs::Close();
+}

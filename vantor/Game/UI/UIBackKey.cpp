@@ -5,6 +5,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Vantor::Game::UI {
@@ -27,6 +28,9 @@ engine::Button* UIBackKey::Usable() const {
 }
 
 void UIBackKey::Update() {
+  // The back key is keyboard navigation too: while navigation is held (a
+  // key capture on the controls screen) Escape belongs to that screen.
+  if (!world()->System<engine::EventSystem>().sendNavigationEvents) return;
   auto& input = world()->System<engine::InputSystem>();
   bool pressed = false;
   for (engine::KeyCode k : keys) pressed = pressed || input.GetKeyDown(k);

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Preferences/PrefDatasControls.h"
 #include "vantor/Game/Preferences/PrefDatasSGuns.h"
 
 namespace Vantor::Game::Car::Guns {
@@ -33,7 +34,11 @@ void GunManager::Update() {
 }
 
 void GunManager::LateUpdate() {
-  if (world()->System<engine::InputSystem>().GetKeyDown(engine::KeyCode::RightAlt)) OnChange();
+  const auto& input = world()->System<engine::InputSystem>();
+  using Action = Preferences::PrefDatasControls::Action;
+  if (input.GetKeyDown(engine::KeyCode::RightAlt) ||
+      (_prefControls && input.GetKeyDown(_prefControls->KeyOf(Action::Throw))))
+    OnChange();
 }
 
 bool GunManager::InState(BoolRoutine (GunManager::*m)()) const {
@@ -120,6 +125,7 @@ BoolRoutine GunManager::StChangeGun() {
 namespace {
 const auto kReg = engine::Register<GunManager, engine::Behaviour>("GunManager")
                       .Field("_prefGuns", &GunManager::_prefGuns)
+                      .Field("_prefControls", &GunManager::_prefControls)
                       .Field("_car", &GunManager::_car)
                       .Field("_msgOverheatShowHide", &GunManager::_msgOverheatShowHide)
                       .Field("_msgAmmoShowHide", &GunManager::_msgAmmoShowHide)

@@ -12,6 +12,7 @@
 #include "vantor/State/States.h"
 
 namespace Vantor::Game::Preferences {
+class PrefDatasControls;
 class PrefDatasSGuns;
 }
 
@@ -27,6 +28,8 @@ class GunManager : public engine::Behaviour, public ICarGunManager {
  public:
   // --- scene data ------------------------------------------------------------
   engine::Ref<Preferences::PrefDatasSGuns> _prefGuns;
+  /// The player's throw key changes the gun too (Right Alt always does).
+  engine::Ref<Preferences::PrefDatasControls> _prefControls;
   engine::Ref<Car> _car;
   engine::Ref<MsgEvtSend> _msgOverheatShowHide;
   engine::Ref<MsgEvtSend> _msgAmmoShowHide;

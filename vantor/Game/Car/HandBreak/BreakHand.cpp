@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Preferences/PrefDatasControls.h"
 #include "vantor/Game/Preferences/PrefDatasOptions.h"
 #include "vantor/Game/Preferences/PrefDatasSItems.h"
 
@@ -26,7 +27,11 @@ void BreakHand::Update() {
 }
 
 void BreakHand::LateUpdate() {
-  if (world()->System<engine::InputSystem>().GetKeyDown(engine::KeyCode::Space)) OnBreak();
+  const auto& input = world()->System<engine::InputSystem>();
+  using Action = Preferences::PrefDatasControls::Action;
+  if (input.GetKeyDown(engine::KeyCode::Space) ||
+      (_prefControls && input.GetKeyDown(_prefControls->KeyOf(Action::Jump))))
+    OnBreak();
 }
 
 void BreakHand::OnBreak() {
@@ -98,6 +103,7 @@ const auto kReg = engine::Register<BreakHand, engine::Behaviour>("BreakHand")
                       .Field("showBreakTime", &BreakHand::showBreakTime)
                       .Field("_prefMusic", &BreakHand::_prefMusic)
                       .Field("_datasItems", &BreakHand::_datasItems)
+                      .Field("_prefControls", &BreakHand::_prefControls)
                       .Field("_evtHeadbreakView", &BreakHand::_evtHeadbreakView)
                       .Field("evtHeadbreakDone", &BreakHand::evtHeadbreakDone)
                       .Method("OnBreak", &BreakHand::OnBreak)

@@ -13,6 +13,7 @@ namespace engine {
 class AudioSource;
 }
 namespace Vantor::Game::Preferences {
+class PrefDatasControls;
 class PrefDatasOptions;
 class PrefDatasSItems;
 }  // namespace Vantor::Game::Preferences
@@ -43,6 +44,8 @@ class BreakHand : public engine::Behaviour {
   float showBreakTime = 2;
   engine::Ref<Preferences::PrefDatasOptions> _prefMusic;
   engine::Ref<Preferences::PrefDatasSItems> _datasItems;
+  /// The player's jump key pulls the brake too (Space always does).
+  engine::Ref<Preferences::PrefDatasControls> _prefControls;
   engine::Ref<MsgEvtSend> _evtHeadbreakView;
   engine::Ref<MsgEvtSend> evtHeadbreakDone;
   std::unique_ptr<State::States> states;

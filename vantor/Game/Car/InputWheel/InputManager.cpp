@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Screen.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Preferences/PrefDatasControls.h"
 
 namespace Vantor::Game::Car::InputWheel {
 
@@ -35,18 +36,38 @@ void InputManager::Update() {
   }
   const engine::InputSystem& input = world()->System<engine::InputSystem>();
   const engine::Screen& screen = world()->System<engine::Screen>();
-  Steer(input.primaryPointerHeld(), input.primaryPointerPosition(),
-        engine::Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())),
-        engine::Behaviour::time().deltaTime);
+  const float dt = engine::Behaviour::time().deltaTime;
+  const bool held = input.primaryPointerHeld();
+  if (float keys = held ? 0 : KeyDirection(); keys != 0) {
+    Hold(keys, dt);
+    return;
+  }
+  Steer(held, input.primaryPointerPosition(),
+        engine::Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())), dt);
+}
+
+float InputManager::KeyDirection() const {
+  if (!_prefControls) return 0;
+  using Action = Preferences::PrefDatasControls::Action;
+  const engine::InputSystem& input = world()->System<engine::InputSystem>();
+  const bool left = input.GetKey(_prefControls->KeyOf(Action::Left));
+  const bool right = input.GetKey(_prefControls->KeyOf(Action::Right));
+  return left == right ? 0.0f : (left ? -1.0f : 1.0f);
+}
+
+void InputManager::Hold(float direction, float deltaTime) {
+  lastDirection = direction;
+  time = engine::Math::Clamp(time + deltaTime / sensitivityUp, 0, 1);
+  engine::Log::Message(engine::Format(" --- >>> hit {0} | {1}", lastDirection, time));
+  if (car) car->SetHorizontalAxis(time * lastDirection);
 }
 
 void InputManager::Steer(bool held, engine::Vec2 position, engine::Vec2 screenSize, float deltaTime) {
   if (held) {
     if (position.y < 0.8f * screenSize.y) {
       // The middle column belongs to the right half.
-      lastDirection = position.x < 0.5f * screenSize.x ? -1.0f : 1.0f;
-      time = engine::Math::Clamp(time + deltaTime / sensitivityUp, 0, 1);
-      engine::Log::Message(engine::Format(" --- >>> hit {0} | {1}", lastDirection, time));
+      Hold(position.x < 0.5f * screenSize.x ? -1.0f : 1.0f, deltaTime);
+      return;
     }
   } else if (time > 0.05f) {
     time -= deltaTime / sensitivtiyDown;  // may dip just below 0 for a frame
@@ -59,7 +80,8 @@ void InputManager::Steer(bool held, engine::Vec2 position, engine::Vec2 screenSi
 namespace {
 const auto kReg = engine::Register<InputManager, engine::Behaviour>("InputManager")
                       .Field("sensitivityUp", &InputManager::sensitivityUp)
-                      .Field("sensitivtiyDown", &InputManager::sensitivtiyDown);
+                      .Field("sensitivtiyDown", &InputManager::sensitivtiyDown)
+                      .Field("_prefControls", &InputManager::_prefControls);
 }
 
 }  // namespace Vantor::Game::Car::InputWheel
