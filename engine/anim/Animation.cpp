@@ -159,6 +159,11 @@ bool Animation::IsPlaying(const std::string& name) const {
 void Animation::Step(float dt) {
   for (auto& s : states_)
     if (s->enabled_) s->Step(dt);
+  Transform& root = *transform();
+  for (auto& s : states_)
+    if (s->enabled_)
+      if (AnimationClip* c = s->clip()) pose_.Add(root, *c, s->sampledTime(), s->weight_);
+  pose_.Apply();
 }
 
 Animation::Iterator Animation::begin() const {

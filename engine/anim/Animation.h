@@ -9,6 +9,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationState.h"
+#include "engine/anim/PoseBlender.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -63,7 +64,8 @@ class Animation : public Behaviour {
   bool isPlaying() const;
   bool IsPlaying(const std::string& name) const;
 
-  /// Advances every playing clip (the AnimationSystem calls it each frame).
+  /// Advances every playing clip and poses the objects their curves move
+  /// (the AnimationSystem calls it each frame).
   void Step(float dt);
 
   // Iteration over the states, in the order the clips were added.
@@ -98,6 +100,7 @@ class Animation : public Behaviour {
 
   mutable States states_;
   mutable bool built_ = false;
+  PoseBlender pose_;
   AnimationSystem* system_ = nullptr;
 };
 

@@ -19,7 +19,8 @@ const auto kWrap = RegisterEnum<WrapMode>(
 
 const bool AnimationClip::kRegistered = (Register<AnimationClip, Asset>("AnimationClip")
                                              .Field("length", &AnimationClip::length_)
-                                             .Field("wrapMode", &AnimationClip::wrapMode_),
+                                             .Field("wrapMode", &AnimationClip::wrapMode_)
+                                             .Field("curves", &AnimationClip::curves_),
                                          true);
 
 }  // namespace engine

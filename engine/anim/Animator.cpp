@@ -194,6 +194,27 @@ bool Animator::Holds(const Compiled::Transition& t) const {
 void Animator::Step(float dt) {
   EnsureCompiled();
   if (current_ < 0) return;
+  Advance(dt);
+  Pose();
+}
+
+void Animator::Pose() {
+  auto add = [this](int state, float time, float weight) {
+    const AnimatorState& s = states_[static_cast<size_t>(state)];
+    AnimationClip* clip = s.motion.get();
+    if (!clip) return;
+    float len = clip->length();
+    float at = len <= 0 ? 0 : s.loop ? Math::Repeat(time, len) : Math::Clamp(time, 0, len);
+    pose_.Add(*transform(), *clip, at, weight);
+  };
+  // Along a transition the next state's clip takes over.
+  float k = next_ >= 0 && transitionDuration_ > 0 ? Math::Clamp01(transitionTime_ / transitionDuration_) : 0;
+  add(current_, time_, 1 - k);
+  if (next_ >= 0) add(next_, nextTime_, k);
+  pose_.Apply();
+}
+
+void Animator::Advance(float dt) {
   dt *= speed_;
   time_ += dt * states_[static_cast<size_t>(current_)].speed;
   if (next_ >= 0) {
@@ -240,7 +261,8 @@ const auto kRegState = Register<AnimatorState>("AnimatorState")
                            .Field("name", &AnimatorState::name)
                            .Field("length", &AnimatorState::length)
                            .Field("speed", &AnimatorState::speed)
-                           .Field("loop", &AnimatorState::loop);
+                           .Field("loop", &AnimatorState::loop)
+                           .Field("motion", &AnimatorState::motion);
 const auto kRegCondition = Register<AnimatorCondition>("AnimatorCondition")
                                .Field("parameter", &AnimatorCondition::parameter)
                                .Field("value", &AnimatorCondition::value);

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/PoseBlender.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -28,6 +31,7 @@ struct AnimatorState {
   float length = 1;  ///< seconds of one pass of its motion
   float speed = 1;
   bool loop = false;
+  Ref<AnimationClip> motion = nullptr;  ///< the clip it plays, if any (repeated when `loop`)
 };
 
 /// Holds when the bool parameter equals `value`.
@@ -88,7 +92,8 @@ class Animator : public Behaviour {
   /// Back to the default state with every parameter at its default.
   void Rebind();
 
-  /// Advances by dt seconds (the AnimationSystem calls it each frame).
+  /// Advances by dt seconds and poses what the states' clips move (the
+  /// AnimationSystem calls it each frame).
   void Step(float dt);
 
  private:
@@ -116,6 +121,8 @@ class Animator : public Behaviour {
   bool Holds(const Compiled::Transition& t) const;
   void Enter(int state);
   float NormalizedTime(int state, float time) const;
+  void Advance(float dt);
+  void Pose();
 
   // Scene data.
   std::vector<AnimatorParameter> parameters_;
@@ -138,6 +145,7 @@ class Animator : public Behaviour {
   mutable size_t reported_ = 0;  // transitions whose faults were logged
   mutable std::string reportedDefault_;
   bool wasDisabled_ = false;
+  PoseBlender pose_;
   AnimationSystem* system_ = nullptr;
 };
 
