@@ -214,27 +214,42 @@ def wheel():
 
 
 # --- the guns: a base on the hatch and the barrel that turns ----------------------
+# Each barrel has an idle model and a firing one (muzzle flash; the minigun's
+# cluster turned a sixth round, so that firing reads as spinning barrels).
+GUN_MUZZLE = {"turret": 0.9, "minigun": 0.85, "rocket": 0.68, "fire": 0.7, "laser": 0.85}
+
+
+def muzzle_flash(m, z):
+    m.box(LAMP, (0, 0, z + 0.08), (0.22, 0.05, 0.16))
+    m.box(LAMP, (0, 0, z + 0.08), (0.05, 0.22, 0.16))
+    m.box((1.0, 0.55, 0.15), (0, 0, z + 0.02), (0.12, 0.12, 0.06))
+
+
 def guns():
     base = Model()
     base.cylinder(ARMOUR_DARK, (0, 0.1, 0), 0.32, 0.2, segments=10)
     base.write("gun_base")
     barrels = {
-        "turret": lambda m: (m.box(STEEL, (0, 0, 0.05), (0.34, 0.26, 0.45)),
-                             m.cylinder(DARK, (0, 0, 0.55), 0.06, 0.7, axis="z", segments=8)),
-        "minigun": lambda m: (m.box(STEEL, (0, 0, 0), (0.3, 0.3, 0.4)),
-                              [m.cylinder(DARK, (0.07 * math.cos(a), 0.07 * math.sin(a), 0.5), 0.03, 0.7, axis="z",
-                                          segments=6) for a in (0, 2.1, 4.2)]),
-        "rocket": lambda m: (m.box(ARMOUR, (0, 0.02, 0.2), (0.44, 0.32, 0.9)),
-                             m.box(RED, (0, 0.02, 0.66), (0.3, 0.2, 0.04))),
-        "fire": lambda m: (m.cylinder(RED, (0, 0, 0), 0.14, 0.5, axis="z", segments=10),
-                           m.cylinder(DARK, (0, 0, 0.45), 0.05, 0.5, axis="z", segments=8, radius2=0.1)),
-        "laser": lambda m: (m.box(ROBOT_DARK, (0, 0, 0), (0.3, 0.22, 0.4)),
-                            m.cylinder((0.3, 0.9, 1.0), (0, 0, 0.5), 0.04, 0.7, axis="z", segments=8)),
+        "turret": lambda m, roll: (m.box(STEEL, (0, 0, 0.05), (0.34, 0.26, 0.45)),
+                                   m.cylinder(DARK, (0, 0, 0.55), 0.06, 0.7, axis="z", segments=8)),
+        "minigun": lambda m, roll: (m.box(STEEL, (0, 0, 0), (0.3, 0.3, 0.4)),
+                                    [m.cylinder(DARK, (0.07 * math.cos(a + roll), 0.07 * math.sin(a + roll), 0.5), 0.03,
+                                                0.7, axis="z", segments=6) for a in (0, 2.1, 4.2)]),
+        "rocket": lambda m, roll: (m.box(ARMOUR, (0, 0.02, 0.2), (0.44, 0.32, 0.9)),
+                                   m.box(RED, (0, 0.02, 0.66), (0.3, 0.2, 0.04))),
+        "fire": lambda m, roll: (m.cylinder(RED, (0, 0, 0), 0.14, 0.5, axis="z", segments=10),
+                                 m.cylinder(DARK, (0, 0, 0.45), 0.05, 0.5, axis="z", segments=8, radius2=0.1)),
+        "laser": lambda m, roll: (m.box(ROBOT_DARK, (0, 0, 0), (0.3, 0.22, 0.4)),
+                                  m.cylinder((0.3, 0.9, 1.0), (0, 0, 0.5), 0.04, 0.7, axis="z", segments=8)),
     }
     for kind, build in barrels.items():
         m = Model()
-        build(m)
+        build(m, 0.0)
         m.write("gun_barrel_" + kind)
+        shot = Model()
+        build(shot, math.pi / 3)
+        muzzle_flash(shot, GUN_MUZZLE[kind])
+        shot.write("gun_barrel_%s_shot" % kind)
 
 
 # --- zombies ------------------------------------------------------------------------

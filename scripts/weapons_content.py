@@ -40,14 +40,31 @@ def burst(name, rate, duration=0.3, lifetime=0.5, speed=2, colour=(1, 0.8, 0.4, 
                                       startSize=size, additive=additive, spreadAngle=70)])
 
 
+# How far the gun's models go down into the car when it hides: the roof is at
+# the gun's origin, and the hull takes the barrel whole below it.
+HATCH_DEPTH = 0.9
+# Only the models move: the gun, its barrel and muzzle stay where the game
+# aims and fires from.
+HATCH_MODELS = ["Base", "Barrel/Barrel_Idle", "Barrel/Barrel_Shot"]
+HATCH_CLIPS = {"gun_hatch_up": (1, [(0, 0)]), "gun_hatch_sink": (0.35, [(0, 0), (0.35, -HATCH_DEPTH)]),
+               "gun_hatch_down": (1, [(0, -HATCH_DEPTH)]), "gun_hatch_rise": (0.35, [(0, -HATCH_DEPTH), (0.35, 0)])}
+
+
+def hatch_clip(length, keys):
+    curves = [{"path": p, "property": "LocalPosition", "keys": [{"time": t, "value": [0, y, 0]} for t, y in keys]}
+              for p in HATCH_MODELS]
+    return {"type": "AnimationClip", "fields": {"length": length, "wrapMode": "ClampForever", "curves": curves}}
+
+
 def hatch_animator():
     # show=false: the gun sinks into its hatch; show=true: it rises again.
     return comp("Animator",
                 parameters=[{"name": "show", "defaultBool": True}],
-                states=[{"name": "Switch_gun_show_idle", "length": 1, "loop": True},
-                        {"name": "Switch_gun_hide", "length": 0.35},
-                        {"name": "Switch_gun_hide_idle", "length": 1, "loop": True},
-                        {"name": "Switch_gun_show", "length": 0.35}],
+                states=[{"name": "Switch_gun_show_idle", "length": 1, "loop": True, "motion": asset("anims/gun_hatch_up")},
+                        {"name": "Switch_gun_hide", "length": 0.35, "motion": asset("anims/gun_hatch_sink")},
+                        {"name": "Switch_gun_hide_idle", "length": 1, "loop": True,
+                         "motion": asset("anims/gun_hatch_down")},
+                        {"name": "Switch_gun_show", "length": 0.35, "motion": asset("anims/gun_hatch_rise")}],
                 transitions=[
                     {"from": "Switch_gun_show_idle", "to": "Switch_gun_hide",
                      "conditions": [{"parameter": "show", "value": False}]},
@@ -82,18 +99,18 @@ def gun(kind, own_path, manager=None):
         prefItems=asset("prefs/shop_items"))
     if manager:
         fields["_manager"] = manager
-    return obj(kind, PLAYER, components=[hatch_animator(), comp("Gun", **fields)] + sound_volume("gun_" + kind)
-               + mesh("gun_base"),
+    return obj(kind, PLAYER, components=[hatch_animator(), comp("Gun", **fields)] + sound_volume("gun_" + kind),
                children=[
-                   obj("Barrel", PLAYER, pos=[0, 0.3, 0], comps=mesh("gun_barrel_" + kind), children=[
+                   obj("Barrel", PLAYER, pos=[0, 0.3, 0], children=[
                        obj("ShotPoint", PLAYER, pos=[0, 0, 0.9]),
-                       obj("Barrel_Idle", PLAYER),
-                       obj("Barrel_Shot", PLAYER, active=False),
+                       obj("Barrel_Idle", PLAYER, comps=mesh("gun_barrel_" + kind)),
+                       obj("Barrel_Shot", PLAYER, active=False, comps=mesh("gun_barrel_%s_shot" % kind)),
                        obj("Smoke", PLAYER, pos=[0, 0.1, 0.6], components=[
                            comp("ParticleSystem", looping=True, emissionEnabled=False, rateOverTime=25,
                                 startLifetime=0.8, startSpeed=0.8, startSize=0.35,
                                 startColor=[0.45, 0.45, 0.45, 0.6])] + sound_volume("gun_smoke")),
                    ]),
+                   obj("Base", PLAYER, comps=mesh("gun_base")),
                ])
 
 
@@ -196,6 +213,8 @@ def main():
         f.write('<root>\n  <actionVoid componentName="Knifes" action="ActiveKnife0"/>\n</root>\n')
     for m in MESSAGES:
         write("assets/messages/%s.json" % m, {"type": "MsgEvtSend"})
+    for name, (length, keys) in HATCH_CLIPS.items():
+        write("assets/anims/%s.json" % name, hatch_clip(length, keys))
     for i, k in enumerate(GUNS):
         wav("sounds/gun_%s.wav" % k, 0.2, 220 + 90 * i, 18)
     wav("sounds/gun_smoke.wav", 0.6, 90, 4)

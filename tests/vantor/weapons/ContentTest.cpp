@@ -113,6 +113,45 @@ TEST_F(WeaponsContent, EachGunPicksOffZombiesAheadOnTheTestTrack) {
   }
 }
 
+// Hidden guns sit down in the car, the shown one stands on the roof; a
+// change sinks the one and raises the next. Only the models move: the
+// barrel and its muzzle stay where the gun aims and fires from.
+TEST_F(WeaponsContent, OnlyTheShownGunStandsOutOfItsHatch) {
+  PlayerPrefs::SetInt("_isBuyTurret", 1);
+  PlayerPrefs::SetInt("_isBuyMinigun", 1);
+  ASSERT_TRUE(w.LoadSceneNow("test_track"));
+  Transform* guns = w.FindWithTag("Player")->transform()->Find("Guns");
+  auto* manager = guns->gameObject()->GetComponent<GunManager>();
+  // Every gun starts standing and first goes down: wait for the one up and the rest down.
+  auto shownIs = [&](const char* name) {
+    for (int i = 0; i < 150; ++i, w.Frame(0.02f)) {
+      bool settled = true;
+      for (Transform* gun : guns->children()) {
+        auto* g = gun->gameObject()->GetComponent<Gun>();
+        bool up = gun->gameObject()->name() == name;
+        settled &= g->_anim->GetCurrentStateName() == (up ? "Switch_gun_show_idle" : "Switch_gun_hide_idle");
+      }
+      if (settled) return true;
+    }
+    return false;
+  };
+  auto expectOnly = [&](const char* up) {
+    for (Transform* gun : guns->children()) {
+      const std::string& name = gun->gameObject()->name();
+      float want = name == up ? 0.0f : -0.9f;
+      for (const char* model : {"Base", "Barrel/Barrel_Idle", "Barrel/Barrel_Shot"})
+        EXPECT_NEAR(gun->Find(model)->localPosition().y, want, 1e-4f) << name << " " << model;
+      EXPECT_FLOAT_EQ(gun->Find("Barrel")->localPosition().y, 0.3f) << name;
+      EXPECT_FLOAT_EQ(gun->Find("Barrel/ShotPoint")->localPosition().z, 0.9f) << name;
+    }
+  };
+  ASSERT_TRUE(shownIs("minigun"));  // the first owned in the switching order
+  expectOnly("minigun");
+  manager->OnChange();
+  ASSERT_TRUE(shownIs("turret"));
+  expectOnly("turret");
+}
+
 TEST_F(WeaponsContent, ATreePicksTheFirstBladeOfEachSide) {
   ASSERT_TRUE(w.LoadSceneNow("test_track"));
   for (int i = 0; i < 10; ++i) w.Frame(0.02f);
