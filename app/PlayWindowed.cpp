@@ -83,10 +83,6 @@ WindowedResult PlayWindowed(const WindowedPlay& p) {
   if (p.record) p.record->Start(world, p.level, p.seed);
   auto* runner = p.scriptFile.empty() ? nullptr : &world.System<Vantor::Game::DevAids::PlayScriptRunner>();
   if (runner) runner->Play(script, p.scriptFile);
-  if (!world.System<engine::SceneManager>().LoadSceneNow(p.level)) {
-    engine::Log::Error(engine::Format("play: the scene {0} could not be loaded", p.level));
-    return WindowedResult::Failed;
-  }
   engine::WindowOptions o;
   o.title = "Vantor";
   o.maxSeconds = p.maxSeconds;
@@ -132,7 +128,15 @@ WindowedResult PlayWindowed(const WindowedPlay& p) {
   trees.LoadScriptFromEnvironment();
   o.contentDir = p.contentDir;
   o.tools = [&trees](engine::ImGuiToolSurface& surface, float dt) { trees.OnFrame(surface, dt); };
-  bool opened = engine::RunWindowed(world, o);
+  // The window first: the first scene reads the display's modes.
+  engine::Window window;
+  const bool opened = window.Open(o);
+  if (opened) window.Attach(world);
+  if (!world.System<engine::SceneManager>().LoadSceneNow(p.level)) {
+    engine::Log::Error(engine::Format("play: the scene {0} could not be loaded", p.level));
+    return WindowedResult::Failed;
+  }
+  if (opened) window.Run(world);
   if (opened && watch)
     std::fputs(watch
                    ->Summary(world, p.maxSeconds > 0 && world.time().time >= p.maxSeconds ? "time limit"

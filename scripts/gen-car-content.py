@@ -214,6 +214,10 @@ def test_track():
                 comp("Camera", fieldOfView=60), comp("AudioListener"), comp("CameraSound"),
                 comp("CameraCar", car=path("Car"), camTransform=path("Main Camera"),
                      cameraMain=path("Main Camera")),
+                # The options' camera view picks the chase camera or the view from above.
+                dict(comp("CameraMove"), enabled=False),
+                comp("CameraViewSwitch", _prefOptions=asset("prefs/options"),
+                     _back=path("Main Camera", "CameraCar"), _up=path("Main Camera", "CameraMove")),
                 # Developer aid: Left Ctrl + mouse drags crates and other loose bodies.
                 comp("DragRigidbody")], children=[hand_brake_button()]),
             dev_canvas(),
@@ -251,7 +255,8 @@ def main():
     write("assets/prefs/game_stats.json", {"type": "PrefDatasGameStats"})
     write("assets/prefs/social_center.json",
           {"type": "PrefDatasSocialCenter", "fields": {"prefStats": asset("prefs/game_stats")}})
-    write("assets/prefs/options.json", {"type": "PrefDatasOptions"})
+    # The window opens with vertical sync on; the launch starts from what it is.
+    write("assets/prefs/options.json", {"type": "PrefDatasOptions", "fields": {"_vsync": True}})
     write("assets/prefs/controls.json", {"type": "PrefDatasControls"})
     write("assets/prefs/shop_items.json", {"type": "PrefDatasSItems"})
     write("assets/prefs/shop_guns.json", {"type": "PrefDatasSGuns"})

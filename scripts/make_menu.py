@@ -15,7 +15,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content_json import asset, comp, obj, path, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
-from menu_controls import EXIT as CONTROLS_EXIT, controls_screen  # noqa: E402
+from menu_controls import EXIT as CONTROLS_EXIT, ROOT as CONTROLS_ROOT, controls_screen  # noqa: E402
+from menu_options import options_screen  # noqa: E402
 from ui_content import (GOLD, WHITE, button, canvas, clicks, group, image, label, rect,  # noqa: E402
                         screen_fade)
 
@@ -62,7 +63,7 @@ def main_menu():
         comp("UIStart", _start=path(f"{root}/Start", "Button"), _shop=path(f"{root}/Shop", "Button"),
              _achievements=path(f"{root}/Achievements", "Button"), _options=path(f"{root}/Options", "Button"),
              _exit=path(f"{root}/Exit", "Button"), _bestScore=path(f"{root}/Best", "Text"),
-             _shopMenu=path("Shop", "UIShop"), _optionsMenu=path("Options Screen", "UIMenuPlaceholder"),
+             _shopMenu=path("Shop", "UIShop"), _optionsMenu=path("Options Screen", "UIOptions"),
              _loader=tmpl(LOADER), _loaderPostion=[0, 0, 0], _loaderSceneName=FIRST_LEVEL,
              _fadeOut=path("Fade", "UIFade"), _prefDataGame=asset("prefs/game_stats")),
         comp("UIBackKey", _buttons=[path(CONTROLS_EXIT, "Button"), path("Options Screen/Panel/Back", "Button"),
@@ -153,8 +154,8 @@ def menu_scene():
         image("Sky", stretch=True, colour=[0.1, 0.12, 0.2, 1], raycast=True),
         image("Sand", (0.5, 0), (0, 0), (4000, 90), [0.55, 0.45, 0.3, 1], raycast=False)])
     return {"scene": MENU_SCENE, "objects": [
-        background, main_menu(), shop(), placeholder("Options Screen", "OPTIONS", "Options"),
-        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"), controls_screen(path("Options Screen", "UIMenuPlaceholder")),
+        background, main_menu(), shop(), options_screen(controls=path(CONTROLS_ROOT, "UIControls")),
+        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"), controls_screen(path("Options Screen", "UIOptions")),
         screen_fade(),
         # Lives for the whole launch from the first scene on: counts retries
         # and shows an interstitial when one is due.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -104,6 +105,16 @@ int MouseButtonOf(uint8_t b) {
   }
 }
 
+// Hands the window's events to the input model at the start of every frame.
+class SdlInputDevice : public InputDevice {
+ public:
+  explicit SdlInputDevice(Window::Impl* impl) : impl_(impl) {}
+  void Poll(InputSystem& input) override;
+
+ private:
+  Window::Impl* impl_;
+};
+
 }  // namespace
 
 struct Window::Impl : ScreenDisplay {
@@ -142,10 +153,70 @@ struct Window::Impl : ScreenDisplay {
     SDL_Quit();
   }
 
+  int Display() const { return std::max(SDL_GetWindowDisplayIndex(window), 0); }
+
+  // The display's modes and the usual window sizes that fit its desktop (a
+  // window takes any of them, also on a display with one mode: a virtual
+  // display, a laptop panel), smallest first.
+  std::vector<Resolution> Modes() const {
+    std::vector<Resolution> modes;
+    const int display = Display();
+    for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i)
+      if (SDL_DisplayMode m; SDL_GetDisplayMode(display, i, &m) == 0 && m.w > 0 && m.h > 0)
+        modes.push_back({m.w, m.h, m.refresh_rate > 0 ? m.refresh_rate : 60});
+    if (SDL_DisplayMode desktop; SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
+      static constexpr int kWindowSizes[][2] = {{800, 600},   {1024, 768},  {1280, 720}, {1366, 768},
+                                                {1600, 900},  {1920, 1080}, {2560, 1440}};
+      for (const auto& [w, h] : kWindowSizes)
+        if (w <= desktop.w && h <= desktop.h)
+          modes.push_back({w, h, desktop.refresh_rate > 0 ? desktop.refresh_rate : 60});
+    }
+    auto key = [](const Resolution& r) { return std::tuple(r.width, r.height, r.refreshRate); };
+    std::sort(modes.begin(), modes.end(), [&](const Resolution& a, const Resolution& b) { return key(a) < key(b); });
+    modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
+    return modes;
+  }
+
   bool ApplyResolution(int w, int h, bool fullScreen) override {
-    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullScreen) SDL_SetWindowSize(window, w, h);
+    if (fullScreen) {
+      // A mode of the display changes the mode; any other size fills the desktop.
+      SDL_DisplayMode want{}, got{};
+      want.w = w;
+      want.h = h;
+      const bool exact = SDL_GetClosestDisplayMode(Display(), &want, &got) && got.w == w && got.h == h;
+      if ((exact && SDL_SetWindowDisplayMode(window, &got) != 0) ||
+          SDL_SetWindowFullscreen(window, exact ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(Format("window: no full screen at {0}x{1}: {2}", w, h, SDL_GetError()));
+        return false;
+      }
+    } else {
+      if (SDL_SetWindowFullscreen(window, 0) != 0) {
+        Log::Warning(Format("window: could not leave full screen: {0}", SDL_GetError()));
+        return false;
+      }
+      SDL_SetWindowSize(window, w, h);
+    }
+    if (options.hidden) {
+      width = w;  // a hidden window draws at the asked size
+      height = h;
+    } else {
+      UpdateSize();
+    }
     return true;
+  }
+
+  bool ApplyVSync(bool on) override {
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0) return true;
+    Log::Warning(Format("window: vertical sync stays {0}: {1}", on ? "off" : "on", SDL_GetError()));
+    return false;
+  }
+
+  void Attach(World& world) {
+    auto& screen = world.System<Screen>();
+    screen.SetDisplay(this, SDL_GL_GetSwapInterval() != 0);
+    if (std::vector<Resolution> modes = Modes(); !modes.empty()) screen.SetResolutions(std::move(modes));
+    screen.SetSize(width, height);
+    world.System<InputSystem>().SetDevice(std::make_unique<SdlInputDevice>(this));
   }
 
   void UpdateSize() { SDL_GL_GetDrawableSize(window, &width, &height); }
@@ -322,17 +393,7 @@ struct Window::Impl : ScreenDisplay {
 
 };
 
-namespace {
-// Hands the window's events to the input model at the start of every frame.
-class SdlInputDevice : public InputDevice {
- public:
-  explicit SdlInputDevice(Window::Impl* impl) : impl_(impl) {}
-  void Poll(InputSystem& input) override { impl_->Pump(input); }
-
- private:
-  Window::Impl* impl_;
-};
-}  // namespace
+void SdlInputDevice::Poll(InputSystem& input) { impl_->Pump(input); }
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
@@ -398,11 +459,12 @@ bool Window::Open(const WindowOptions& o) {
   return true;
 }
 
+void Window::Attach(World& world) { impl_->Attach(world); }
+
 int Window::Run(World& world) {
   auto& m = *impl_;
   auto& screen = world.System<Screen>();
-  screen.SetDisplay(&m);
-  world.System<InputSystem>().SetDevice(std::make_unique<SdlInputDevice>(impl_.get()));
+  m.Attach(world);
   int frames = 0;
   uint64_t last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

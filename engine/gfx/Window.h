@@ -79,6 +79,10 @@ class Window {
   static bool OpenSound(World& world);
   /// Opens the window and its context; false (logged) when it cannot.
   bool Open(const WindowOptions& options);
+  /// Makes the world's screen this window (its modes, size and vertical
+  /// sync) and its input the window's events, before a scene that reads
+  /// them loads. Run does it again.
+  void Attach(World& world);
   /// Plays the world frame by frame until quit. Returns the number of frames.
   int Run(World& world);
   /// Draws the world's current state (scene, UI, overlay) once and shows it.

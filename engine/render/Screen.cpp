@@ -25,6 +25,14 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     if (r.width == width && r.height == height) refreshRate_ = r.refreshRate;
 }
 
+void Screen::SetVSync(bool on) {
+  if (display_ && !display_->ApplyVSync(on)) {
+    Log::Warning(Format("[Screen.SetVSync] The display refused to turn vertical sync {0}", on ? "on" : "off"));
+    return;
+  }
+  vSync_ = on;
+}
+
 void Screen::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) return;  // a minimised window keeps the last size
   width_ = width;

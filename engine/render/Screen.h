@@ -1,8 +1,9 @@
 #pragma once
-// The screen model: its size, the modes it supports and the mode change.
-// Headless it is a plain model (1280x720 by default); the window front end
-// plugs in a ScreenDisplay that applies modes to the real window and
-// reports size changes back with SetSize.
+// The screen model: its size, the modes it supports, the mode change and
+// vertical sync. Headless it is a plain model (1280x720 by default, a fixed
+// list of modes); the window front end plugs in a ScreenDisplay that applies
+// modes and vertical sync to the real window, reports the display's modes
+// with SetResolutions and size changes with SetSize.
 #include <vector>
 
 #include "engine/core/World.h"
@@ -22,6 +23,8 @@ class ScreenDisplay {
   virtual ~ScreenDisplay() = default;
   /// Applies the mode; false when the device refuses it (the model keeps its mode).
   virtual bool ApplyResolution(int width, int height, bool fullScreen) = 0;
+  /// Turns vertical sync on or off; false when the driver refuses.
+  virtual bool ApplyVSync(bool on) = 0;
 };
 
 class Screen : public WorldSystem {
@@ -46,13 +49,23 @@ class Screen : public WorldSystem {
   /// The front end reports that the window changed size (no mode change asked).
   void SetSize(int width, int height);
 
-  void SetDisplay(ScreenDisplay* display) { display_ = display; }
+  bool vSync() const { return vSync_; }
+  /// Applies vertical sync through the display; a refusal keeps the old state.
+  void SetVSync(bool on);
+
+  /// Plugs in (or, with nullptr, takes out) the real display. `vSync` is
+  /// the state the display starts in.
+  void SetDisplay(ScreenDisplay* display, bool vSync = false) {
+    display_ = display;
+    if (display) vSync_ = vSync;
+  }
 
  private:
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;
   int refreshRate_ = 60;
   bool fullScreen_ = false;
+  bool vSync_ = false;
   std::vector<Resolution> resolutions_;
   ScreenDisplay* display_ = nullptr;
 };

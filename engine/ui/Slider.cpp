@@ -13,12 +13,46 @@ float Slider::ClampValue(float v) const {
   return wholeNumbers_ ? std::round(v) : v;
 }
 
+void Slider::Awake() {
+  Selectable::Awake();
+  UpdateVisuals();  // the value may come from scene data
+}
+
 void Slider::Set(float v, bool notify) {
   if (!Math::IsFinite(v)) return;
   v = ClampValue(v);
   if (v == value_) return;
   value_ = v;
+  UpdateVisuals();
   if (notify) onValueChanged_.Invoke(value_);
+}
+
+void Slider::SetFillRect(RectTransform* r) {
+  fillRect_ = r;
+  UpdateVisuals();
+}
+
+void Slider::SetHandleRect(RectTransform* r) {
+  handleRect_ = r;
+  UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+  const int axis = horizontal() ? 0 : 1;
+  const float t = normalizedValue();
+  if (RectTransform* fill = fillRect_.get()) {
+    Vec2 lo = fill->anchorMin(), hi = fill->anchorMax();
+    lo[axis] = reversed() ? 1 - t : 0;
+    hi[axis] = reversed() ? 1 : t;
+    fill->SetAnchorMin(lo);
+    fill->SetAnchorMax(hi);
+  }
+  if (RectTransform* handle = handleRect_.get()) {
+    Vec2 lo = handle->anchorMin(), hi = handle->anchorMax();
+    lo[axis] = hi[axis] = reversed() ? 1 - t : t;
+    handle->SetAnchorMin(lo);
+    handle->SetAnchorMax(hi);
+  }
 }
 
 void Slider::SetValue(float v) { Set(v, true); }
@@ -91,6 +125,8 @@ const bool Slider::kRegistered = [] {
       .Field("maxValue", &Slider::maxValue_)
       .Field("wholeNumbers", &Slider::wholeNumbers_)
       .Field("value", &Slider::value_)
+      .Field("fillRect", &Slider::fillRect_)
+      .Field("handleRect", &Slider::handleRect_)
       .Field("onValueChanged", &Slider::onValueChanged_);
   return true;
 }();

@@ -5,9 +5,13 @@
 namespace engine {
 
 /// A value between minValue and maxValue set by dragging across the
-/// slider's rectangle or by navigation moves along its axis.
+/// slider's rectangle or by navigation moves along its axis. The optional
+/// fill rectangle spans from the start to the value and the handle stands at
+/// the value (their anchors along the axis are set; scene data lays them out).
 class Slider : public Selectable, public IDragHandler {
  public:
+  void Awake() override;
+
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
   float value() const { return value_; }
@@ -27,6 +31,10 @@ class Slider : public Selectable, public IDragHandler {
   void SetNormalizedValue(float v);
 
   Event<float>& onValueChanged() { return onValueChanged_; }
+  RectTransform* fillRect() const { return fillRect_.get(); }
+  void SetFillRect(RectTransform* r);
+  RectTransform* handleRect() const { return handleRect_.get(); }
+  void SetHandleRect(RectTransform* r);
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
@@ -37,6 +45,7 @@ class Slider : public Selectable, public IDragHandler {
   float ClampValue(float v) const;
   void Set(float v, bool notify);
   void SetFromPointer(const Vec2& screenPoint);
+  void UpdateVisuals();
   bool horizontal() const {
     return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft;
   }
@@ -50,6 +59,8 @@ class Slider : public Selectable, public IDragHandler {
   bool wholeNumbers_ = false;
   Direction direction_ = Direction::LeftToRight;
   Event<float> onValueChanged_;
+  Ref<RectTransform> fillRect_;
+  Ref<RectTransform> handleRect_;
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // the regions that matter, not whole-image comparisons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -357,6 +360,29 @@ TEST_F(Render, ObjectsWithoutMeshesShowTheirCollidersAsSolids) {
   FramePixels after = Draw();
   EXPECT_GT(Luma(Mean(after, kCentre)), Luma(Mean(before, kCentre)) + 0.05f);
   EXPECT_EQ(window_->renderStats().placeholders, 1);
+}
+
+// The window is the screen: its modes, smallest first, and a mode change that
+// the next frame is drawn at.
+TEST_F(Render, AttachedScreenListsModesAndDrawsAtTheSizeSet) {
+  window_->Attach(world_);
+  Screen& screen = world_.System<Screen>();
+  const auto& modes = screen.resolutions();
+  ASSERT_FALSE(modes.empty());
+  EXPECT_TRUE(std::is_sorted(modes.begin(), modes.end(), [](const Resolution& a, const Resolution& b) {
+    return std::tuple(a.width, a.height, a.refreshRate) < std::tuple(b.width, b.height, b.refreshRate);
+  }));
+  EXPECT_EQ(std::adjacent_find(modes.begin(), modes.end()), modes.end());
+  AddCamera();
+  screen.SetResolution(kW / 2, kH / 2, false);
+  FramePixels half = Draw();
+  EXPECT_EQ(half.width, kW / 2);
+  EXPECT_EQ(half.height, kH / 2);
+  EXPECT_EQ(screen.width(), kW / 2);
+  screen.SetVSync(false);
+  EXPECT_FALSE(screen.vSync());
+  screen.SetResolution(kW, kH, false);
+  EXPECT_EQ(Draw().width, kW);
 }
 
 }  // namespace

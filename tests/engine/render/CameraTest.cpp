@@ -123,11 +123,17 @@ TEST(Screen, KeepsItsModeWhenTheDisplayRefuses) {
   struct Refusing : ScreenDisplay {
     int calls = 0;
     bool ApplyResolution(int, int, bool) override { return ++calls, false; }
+    bool ApplyVSync(bool) override { return ++calls, false; }
   } display;
   World world;
   Screen& s = world.System<Screen>();
-  s.SetDisplay(&display);
+  s.SetDisplay(&display, true);
+  LogCapture log;
   s.SetResolution(800, 600, false);
   EXPECT_EQ(display.calls, 1);
   EXPECT_EQ(s.width(), 1280);
+  s.SetVSync(false);
+  EXPECT_EQ(display.calls, 2);
+  EXPECT_TRUE(s.vSync());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Screen.SetVSync] The display refused to turn vertical sync off"));
 }

@@ -367,5 +367,24 @@ TEST_F(SliderTest, ArrowsAlongTheAxisStepTheValueByATenth) {
   EXPECT_NEAR(slider->value(), 0.5f, 1e-6f);
 }
 
+TEST_F(SliderTest, FillSpansToTheValueAndTheHandleStandsAtIt) {
+  RectTransform* fill = Rect("Fill", slider->gameObject(), {0, 0}, {0, 0});
+  RectTransform* handle = Rect("Handle", slider->gameObject(), {0, 0}, {10, 20});
+  fill->SetAnchorMin({0.3f, 0});
+  fill->SetAnchorMax({0.3f, 1});
+  slider->SetValue(0.75f);
+  slider->SetFillRect(fill);
+  slider->SetHandleRect(handle);
+  EXPECT_EQ(fill->anchorMin(), Vec2(0, 0));  // the other axis is left as laid out
+  EXPECT_EQ(fill->anchorMax(), Vec2(0.75f, 1));
+  EXPECT_EQ(handle->anchorMin().x, 0.75f);
+  EXPECT_EQ(handle->anchorMax().x, 0.75f);
+  slider->SetDirection(Slider::Direction::RightToLeft);
+  slider->SetValue(0.25f);
+  EXPECT_EQ(fill->anchorMin().x, 0.75f);
+  EXPECT_EQ(fill->anchorMax().x, 1.f);
+  EXPECT_EQ(handle->anchorMin().x, 0.75f);
+}
+
 }  // namespace
 }  // namespace engine::uitest

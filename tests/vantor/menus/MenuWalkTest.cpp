@@ -1,0 +1,150 @@
+// A player's walk through the menu scene as it ships, with the mouse and the
+// keyboard injected as the window would feed them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/io/AssetDatabase.h"
+#include "engine/io/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "support/TempFile.h"
+#include "vantor/Game/Preferences/PrefDatasOptions.h"
+
+using namespace engine;
+using Vantor::Game::Preferences::PrefDatasOptions;
+
+namespace {
+
+struct MenuWalk : ::testing::Test {
+  void SetUp() override {
+    PlayerPrefs::UseMemory();
+    PlayerPrefs::DeleteAll();
+    w.System<AssetDatabase>().SetRoot(testsupport::SourceDir() + "/content");
+    ASSERT_TRUE(w.System<SceneManager>().LoadSceneNow("menu"));
+    options = w.System<AssetDatabase>().LoadAsset<PrefDatasOptions>("prefs/options");
+    ASSERT_NE(options, nullptr);
+  }
+  void TearDown() override { PlayerPrefs::UseMemory(); }
+
+  void Seconds(float s) {
+    for (int i = 0, n = static_cast<int>(s / 0.02f + 0.5f); i < n; ++i) w.Frame(0.02f);
+  }
+  GameObject* At(const std::string& path) {
+    const size_t slash = path.find('/');
+    for (GameObject* go : w.RootGameObjects())
+      if (go->name() == path.substr(0, slash)) {
+        if (slash == std::string::npos) return go;
+        if (Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+      }
+    ADD_FAILURE() << "no object " << path;
+    return nullptr;
+  }
+  Vec2 Point(const std::string& path, float fx = 0.5f) {
+    ScreenRect r = At(path)->GetComponent<RectTransform>()->screenRect();
+    return {r.min.x + (r.max.x - r.min.x) * fx, (r.min.y + r.max.y) / 2};
+  }
+  void Click(const std::string& path) {
+    input().InjectMousePosition(Point(path));
+    input().InjectMouseButton(0, true);
+    w.Frame(0.02f);
+    input().InjectMouseButton(0, false);
+    w.Frame(0.02f);
+  }
+  void Drag(const std::string& path, float from, float to) {
+    input().InjectMousePosition(Point(path, from));
+    input().InjectMouseButton(0, true);
+    w.Frame(0.02f);
+    for (int i = 1; i <= 4; ++i) {
+      input().InjectMousePosition(Point(path, from + (to - from) * static_cast<float>(i) / 4));
+      w.Frame(0.02f);
+    }
+    input().InjectMouseButton(0, false);
+    w.Frame(0.02f);
+  }
+  void Key(KeyCode k) {
+    input().PressKey(k);
+    w.Frame(0.02f);
+    input().ReleaseKey(k);
+    w.Frame(0.02f);
+  }
+  InputSystem& input() { return w.System<InputSystem>(); }
+  GameObject* Focused() { return w.System<EventSystem>().currentSelectedGameObject(); }
+  float Alpha(const std::string& path) { return CanvasGroup::EffectiveAlpha(*At(path)); }
+  // The music as the sound device is told to play it.
+  float MusicVolume() {
+    for (const auto& [id, voice] : w.System<AudioSystem>().recorder()->live())
+      if (voice.clip == "music_loop") return voice.volume;
+    ADD_FAILURE() << "no music playing";
+    return -1;
+  }
+
+  World w;
+  PrefDatasOptions* options = nullptr;
+};
+
+TEST_F(MenuWalk, OptionsChangeWhatIsStoredHeardAndShownAndLeadBackToTheMenu) {
+  LogCapture quiet;
+  Seconds(5);  // the menu fades in, the music rises to the default half
+  EXPECT_NEAR(MusicVolume(), 0.5f, 0.01f);
+  EXPECT_LT(Alpha("Options Screen"), 0.01f);
+
+  Click("Menu/Options");
+  Seconds(2.6f);  // 1 s, the menu's 0.8 s fade-out, the screen's 0.5 s slide in
+  EXPECT_FLOAT_EQ(Alpha("Options Screen"), 1);
+  EXPECT_FLOAT_EQ(At("Options Screen/Panel")->GetComponent<RectTransform>()->anchoredPosition().x, -300);
+  EXPECT_LT(Alpha("Menu/Start"), 0.01f);
+
+  // The music slider, dragged with the mouse from a fifth to four fifths.
+  Drag("Options Screen/Panel/Music", 0.2f, 0.8f);
+  EXPECT_NEAR(At("Options Screen/Panel/Music")->GetComponent<Slider>()->value(), 0.8f, 1e-4f);
+  EXPECT_NEAR(PlayerPrefs::GetFloat("_volumeMusic"), 0.8f, 1e-4f);
+  EXPECT_NEAR(options->VolumeMusic(), 0.8f, 1e-4f);
+  Seconds(6);  // the music follows the slider
+  EXPECT_NEAR(MusicVolume(), 0.8f, 0.01f);
+
+  // The keyboard: down to the sound slider, one step left; down to the
+  // resolution, one step right, and Enter applies it.
+  w.System<EventSystem>().SetSelectedGameObject(At("Options Screen/Panel/Music"));
+  Key(KeyCode::DownArrow);
+  EXPECT_EQ(Focused(), At("Options Screen/Panel/Sound"));
+  Key(KeyCode::LeftArrow);
+  EXPECT_NEAR(PlayerPrefs::GetFloat("_volumeSound"), 0.4f, 1e-4f);
+  Key(KeyCode::DownArrow);
+  EXPECT_EQ(Focused(), At("Options Screen/Panel/Resolution"));
+  Key(KeyCode::RightArrow);
+  EXPECT_EQ(Focused(), At("Options Screen/Panel/Resolution"));  // left and right stay on the chooser
+  EXPECT_TRUE(At("Options Screen/Panel/Resolution/Chooser/right hit")->activeSelf());
+  Seconds(0.1f);
+  EXPECT_EQ(At("Options Screen/Panel/Resolution/Chooser/Text")->GetComponent<Text>()->text(), "1366 x 768");
+  Key(KeyCode::Return);
+  EXPECT_EQ(w.System<Screen>().currentResolution(), (Resolution{1366, 768, 60}));
+  EXPECT_EQ(options->CurrentResolution(), (PrefDatasOptions::Resolution{1366, 768, 60}));
+
+  // Full screen, with the mouse.
+  Click("Options Screen/Panel/Full Screen");
+  EXPECT_TRUE(w.System<Screen>().fullScreen());
+  EXPECT_EQ(At("Options Screen/Panel/Full Screen/State")->GetComponent<Text>()->text(), "ON");
+
+  // Back to the menu: the screen goes, the menu returns with the options button focused.
+  Click("Options Screen/Panel/Back");
+  Seconds(1.7f);
+  EXPECT_LT(Alpha("Options Screen"), 0.01f);
+  EXPECT_FLOAT_EQ(Alpha("Menu/Options"), 1);
+  EXPECT_EQ(Focused(), At("Menu/Options"));
+  EXPECT_NEAR(MusicVolume(), 0.8f, 0.01f);
+}
+
+}  // namespace
