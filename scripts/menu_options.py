@@ -110,7 +110,7 @@ def options_screen(menu="Menu", selected="Menu/Options", credits=None, controls=
         # At x 0 it stands just off the right edge; the screen slides it in to -WIDTH.
         comp("RectTransform", anchorMin=[1, 0], anchorMax=[1, 1], anchoredPosition=[0, 0], sizeDelta=[WIDTH, 0],
              pivot=[0, 0.5])], children=[
-        image("Back Plate", stretch=True, colour=[0.05, 0.06, 0.1, 0.92]),
+        image("Back Plate", stretch=True, colour=[0.05, 0.06, 0.1, 1]),
         label("Title", *_top(22), "OPTIONS", 40, GOLD, align="MiddleCenter", box=(280, 50), pivot=(0.5, 1)),
     ] + items)
     fields = dict(_prefDataOptions=asset("prefs/options"), _volumeSound=path(f"{PANEL}/Sound", "Slider"),

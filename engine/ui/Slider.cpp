@@ -27,6 +27,9 @@ void Slider::Set(float v, bool notify) {
   if (notify) onValueChanged_.Invoke(value_);
 }
 
+RectTransform* Slider::fillRect() const { return fillRect_.get(); }
+RectTransform* Slider::handleRect() const { return handleRect_.get(); }
+
 void Slider::SetFillRect(RectTransform* r) {
   fillRect_ = r;
   UpdateVisuals();

@@ -31,9 +31,9 @@ class Slider : public Selectable, public IDragHandler {
   void SetNormalizedValue(float v);
 
   Event<float>& onValueChanged() { return onValueChanged_; }
-  RectTransform* fillRect() const { return fillRect_.get(); }
+  RectTransform* fillRect() const;
   void SetFillRect(RectTransform* r);
-  RectTransform* handleRect() const { return handleRect_.get(); }
+  RectTransform* handleRect() const;
   void SetHandleRect(RectTransform* r);
 
   void OnPointerDown(const PointerEventData& e) override;

@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "support/TempFile.h"
 #include "vantor/Game/Preferences/PrefDatasOptions.h"
 
@@ -128,7 +129,7 @@ TEST_F(MenuWalk, OptionsChangeWhatIsStoredHeardAndShownAndLeadBackToTheMenu) {
   EXPECT_EQ(Focused(), At("Options Screen/Panel/Resolution"));  // left and right stay on the chooser
   EXPECT_TRUE(At("Options Screen/Panel/Resolution/Chooser/right hit")->activeSelf());
   Seconds(0.1f);
-  EXPECT_EQ(At("Options Screen/Panel/Resolution/Chooser/Text")->GetComponent<Text>()->text(), "1366 x 768");
+  EXPECT_EQ(At("Options Screen/Panel/Resolution/Chooser/Text")->GetComponent<engine::Text>()->text(), "1366 x 768");
   Key(KeyCode::Return);
   EXPECT_EQ(w.System<Screen>().currentResolution(), (Resolution{1366, 768, 60}));
   EXPECT_EQ(options->CurrentResolution(), (PrefDatasOptions::Resolution{1366, 768, 60}));
@@ -136,7 +137,7 @@ TEST_F(MenuWalk, OptionsChangeWhatIsStoredHeardAndShownAndLeadBackToTheMenu) {
   // Full screen, with the mouse.
   Click("Options Screen/Panel/Full Screen");
   EXPECT_TRUE(w.System<Screen>().fullScreen());
-  EXPECT_EQ(At("Options Screen/Panel/Full Screen/State")->GetComponent<Text>()->text(), "ON");
+  EXPECT_EQ(At("Options Screen/Panel/Full Screen/State")->GetComponent<engine::Text>()->text(), "ON");
 
   // Back to the menu: the screen goes, the menu returns with the options button focused.
   Click("Options Screen/Panel/Back");

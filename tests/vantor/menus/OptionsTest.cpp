@@ -71,6 +71,9 @@ TEST_F(Resolutions, StartsAtTheScreensCurrentSizeOrTheFirst) {
 
 TEST_F(Resolutions, ArrowsStepOnlyWithTheFocusAndStopAtTheEnds) {
   ResolutionOption* option = Make();
+  Button* other = MakeButton("Other");
+  other->SetNavigation({Navigation::Mode::None});
+  w.System<EventSystem>().SetSelectedGameObject(other->gameObject());
   Press(KeyCode::RightArrow);  // the focus is elsewhere
   EXPECT_EQ(option->currentResolutionId(), 2);
   EXPECT_FALSE(right->activeSelf());
@@ -148,6 +151,9 @@ const auto kFakeCredits =
 struct OptionsScreen : menus::MenuRig {
   void SetUp() override {
     MenuRig::SetUp();
+    Build();
+  }
+  void Build() {
     GameObject* menuGo = w.CreateUnderConstruction("Menu", canvas->transform());
     menu = menuGo->AddComponent<UIStart>();
     menu->_start = MakeButton("start", menuGo);
@@ -196,10 +202,10 @@ struct OptionsScreen : menus::MenuRig {
 
 struct StoredVolumes : OptionsScreen {
   void SetUp() override {
-    PlayerPrefs::UseMemory();
+    MenuRig::SetUp();
     PlayerPrefs::SetFloat("_volumeMusic", 0.3f);
     PlayerPrefs::SetFloat("_volumeSound", 0.7f);
-    OptionsScreen::SetUp();
+    Build();
   }
 };
 
