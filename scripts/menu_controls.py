@@ -10,6 +10,7 @@ EXIT = f"{ROOT}/Panel/Back"
 SHOW_IDLE = "menu_controls_show_idle"
 HIDE_IDLE = "menu_controls_hide_idle"
 GREY = [0.75, 0.78, 0.85, 1]
+CAPTURE = [0.9, 0.45, 0.1, 1]  # white key names stay readable on it
 
 # (entry field, caption, what it does in a run or None, shown text)
 CONTROLLER = [("_inputControlJump", "JUMP", None, "BUTTON A"),
@@ -67,11 +68,11 @@ def controls_screen(options):
     the one locked during a controller capture."""
     fields = {f: path(f"{ROOT}/Panel/Controller/{f}", "Button") for f, *_ in CONTROLLER}
     fields.update({f: path(f"{ROOT}/Panel/Keyboard/{f}", "Button") for f, *_ in KEYBOARD})
-    fields.update(_exit=path(EXIT, "Button"), _menuOptions=options, _buttonWriteColor=GOLD, _prefControls=asset("prefs/controls"),
+    fields.update(_exit=path(EXIT, "Button"), _menuOptions=options, _buttonWriteColor=CAPTURE, _prefControls=asset("prefs/controls"),
                   _escapeButton=path(EXIT, "UIButtonSelected"))
     panel = obj("Panel", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])],
                 children=[
-        image("Dim", stretch=True, colour=[0.05, 0.06, 0.1, 0.95]),
+        image("Dim", stretch=True, colour=[0.05, 0.06, 0.1, 1]),
         label("Title", (0.5, 1), (0, -40), "CONTROLS", 56, GOLD, align="MiddleCenter", box=(800, 70),
               pivot=(0.5, 1)),
         column("Controller", "CONTROLLER", -300, [(f, c, d, t) for f, c, d, t in CONTROLLER]),
