@@ -192,6 +192,16 @@ TEST_F(Controls, AControllerEntrysTintAndEscapeLockLastOneFrame) {
   EXPECT_EQ(record.KeyOf(PrefDatasControls::Action::Jump), KeyCode::Space);  // a controller capture keeps nothing
 }
 
+TEST_F(Controls, AScreenSwitchedOffInAKeyboardCaptureGivesTheNavigationBack) {
+  Shown();
+  screen->_inputKeyUp->onClick().Invoke();
+  Frames(1);
+  EXPECT_FALSE(w.System<EventSystem>().sendNavigationEvents);
+  screen->gameObject()->SetActive(false);  // the event system lives on into the next scene
+  EXPECT_TRUE(w.System<EventSystem>().sendNavigationEvents);
+  EXPECT_FALSE(screen->IsWriting());
+}
+
 TEST_F(Controls, CheckKeyboardPressTakesTheFirstHeldKeyInRowOrder) {
   const auto& keys = UIControls::kCaptureKeys;
   const std::vector<KeyCode> expected = {

@@ -93,6 +93,14 @@ void UIControls::Start() {
   gameObject()->SetActive(false);
 }
 
+void UIControls::OnDisable() {
+  if (!writing_) return;
+  // The event system outlives this screen.
+  world()->System<engine::EventSystem>().sendNavigationEvents = navigationBefore_;
+  if (_escapeButton) _escapeButton->SetLockEscape(false);
+  writing_ = false;
+}
+
 void UIControls::SetInteractableAllButtons(bool value) {
   for (engine::Ref<engine::Button>* entry : ControlEntries())
     if (*entry) (*entry)->SetInteractable(value);
@@ -152,7 +160,7 @@ engine::Co UIControls::WriteKey(engine::Ref<engine::Button> button) {
   // The keys captured here would also move the focus (and sliders) and
   // Escape would press the back key: keyboard navigation waits meanwhile.
   auto& events = world()->System<engine::EventSystem>();
-  const bool navigation = events.sendNavigationEvents;
+  navigationBefore_ = events.sendNavigationEvents;
   events.sendNavigationEvents = false;
   writing_ = true;
   const engine::InputSystem& input = world()->System<engine::InputSystem>();
@@ -168,7 +176,7 @@ engine::Co UIControls::WriteKey(engine::Ref<engine::Button> button) {
   }
   if (img) img->SetColor(remembered);
   writing_ = false;
-  events.sendNavigationEvents = navigation;
+  events.sendNavigationEvents = navigationBefore_;
   EndButtonWrite(button.get());
 }
 

@@ -41,6 +41,8 @@ class UIControls : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  /// A capture cut short (the screen switched off) gives the navigation back.
+  void OnDisable() override;
 
   /// Opens the screen (the options screen's controls button).
   void Show();
@@ -98,6 +100,7 @@ class UIControls : public engine::Behaviour {
   void ShowOptions();
 
   bool writing_ = false;
+  bool navigationBefore_ = true;  // the event system's navigation before a keyboard capture
 };
 
 }  // namespace Vantor::Game::UI::MenuMain::Controls
