@@ -16,7 +16,7 @@ CAPTURE = [0.9, 0.45, 0.1, 1]  # white key names stay readable on it
 CONTROLLER = [("_inputControlJump", "JUMP", None, "BUTTON A"),
               ("_inputControlShoot", "SHOOT", None, "BUTTON X"),
               ("_inputControlThrow", "THROW", None, "BUTTON B")]
-KEYBOARD = [("_inputKeyUp", "UP", None), ("_inputKeyDown", "DOWN", None),
+KEYBOARD = [("_inputKeyUp", "UP", None), ("_inputKeyDown", "DOWN", "stops the car"),
             ("_inputKeyLeft", "LEFT", "steers left"), ("_inputKeyRight", "RIGHT", "steers right"),
             ("_inputKeyJupmp", "JUMP", "hand brake"), ("_inputKeyShoot", "SHOOT", None),
             ("_inputKeyThrow", "THROW", "changes the gun")]

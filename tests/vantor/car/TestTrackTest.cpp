@@ -214,13 +214,14 @@ TEST_F(TestTrack, OnScreenControlsPullTheBrakeAndTheMusicPlays) {
 }  // namespace
 
 // A key chosen on the controls screen in one launch steers in the next one:
-// the record keeps it in the store, the track's input manager reads it.
+// the record keeps it in the store, the track's input manager and car read it.
 TEST(TestTrackControls, AReboundKeySteersAfterARelaunchAndTheOldKeyNoLonger) {
   testsupport::TempPath store(".db");
   PlayerPrefs::Open(store.str());
   Vantor::Game::Preferences::PrefDatasControls chosen;
   ASSERT_EQ(chosen.KeyOf(Vantor::Game::Preferences::PrefDatasControls::Action::Left), KeyCode::A);
   chosen.Bind(Vantor::Game::Preferences::PrefDatasControls::Action::Left, KeyCode::Q);
+  chosen.Bind(Vantor::Game::Preferences::PrefDatasControls::Action::Down, KeyCode::X);
   PlayerPrefs::Close();
 
   PlayerPrefs::Open(store.str());
@@ -249,5 +250,10 @@ TEST(TestTrackControls, AReboundKeySteersAfterARelaunchAndTheOldKeyNoLonger) {
   run(1.5f);
   EXPECT_LT(yaw() - yaw0, -10);
   EXPECT_EQ(car->HorizontalAxis(), 0);
+  EXPECT_GT(car->CurrentSpeed(), 20);
+  input.PressKey(KeyCode::X);  // the down key holds the car still
+  run(0.5f);
+  EXPECT_LT(car->CurrentSpeed(), 1);
+  EXPECT_FALSE(car->IsDie());
   PlayerPrefs::Close();
 }

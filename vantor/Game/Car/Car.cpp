@@ -14,6 +14,7 @@
 #include "vantor/Game/Car/FallOutUnder.h"
 #include "vantor/Game/Car/SoundsHit.h"
 #include "vantor/Game/Car/Wheel.h"
+#include "vantor/Game/Preferences/PrefDatasControls.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 
 namespace Vantor::Game::Car {
@@ -116,7 +117,13 @@ void Car::FixedUpdate() {
   if (carMesh) carMesh->SetLocalRotation(roll);
   if (knifes) knifes->SetLocalRotation(roll);
 
-  if (body_ && world()->System<engine::InputSystem>().GetKey(engine::KeyCode::K)) body_->SetVelocity(Vec3(0));
+  if (body_ && StopHeld()) body_->SetVelocity(Vec3(0));
+}
+
+bool Car::StopHeld() const {
+  const auto& input = world()->System<engine::InputSystem>();
+  using Action = Preferences::PrefDatasControls::Action;
+  return input.GetKey(engine::KeyCode::K) || (_prefControls && input.GetKey(_prefControls->KeyOf(Action::Down)));
 }
 
 void Car::Update() {
@@ -295,6 +302,7 @@ const auto kReg = engine::Register<Car, UnitBase>("Car")
                       .Field("invertControl", &Car::invertControl)
                       .Field("maxTiltCar", &Car::maxTiltCar)
                       .Field("_prefSocial", &Car::_prefSocial)
+                      .Field("_prefControls", &Car::_prefControls)
                       .Field("_msgHitSave", &Car::_msgHitSave)
                       .Field("_msgHitZoom", &Car::_msgHitZoom)
                       .Field("_msgGameOverShow", &Car::_msgGameOverShow)
@@ -307,6 +315,7 @@ const auto kReg = engine::Register<Car, UnitBase>("Car")
                       .Method("TurnOffMe", &Car::TurnOffMe)
                       .Property("IsDie", &Car::IsDie)
                       .Property("IsGunActive", &Car::IsGunActive)
+                      .Property("StopHeld", &Car::StopHeld)
                       .Property("isWheelActive", &Car::isWheelActive)
                       .Property("Braked", &Car::Braked)
                       .Property("IsMove", &Car::IsMove)

@@ -14,6 +14,7 @@ namespace engine {
 class Rigidbody;
 }
 namespace Vantor::Game::Preferences {
+class PrefDatasControls;
 class PrefDatasSocialCenter;
 }
 
@@ -52,6 +53,8 @@ class Car : public UnitBase {
   float CurrentSpeed() const { return currentSpeed_; }
   void SetCurrentSpeed(float v) { currentSpeed_ = v; }
   bool Braked() const { return braked_; }
+  /// K or the player's down key held: the car is held still.
+  bool StopHeld() const;
   void SetBraked(bool v) { braked_ = v; }
   bool IsMove() const { return isMove_; }
   void SetIsMove(bool v) { isMove_ = v; }
@@ -103,6 +106,7 @@ class Car : public UnitBase {
   bool invertControl = false;
   float maxTiltCar = 7.5f;
   engine::Ref<Preferences::PrefDatasSocialCenter> _prefSocial;
+  engine::Ref<Preferences::PrefDatasControls> _prefControls;
   engine::Ref<MsgEvtSend> _msgHitSave;
   engine::Ref<MsgEvtSend> _msgHitZoom;
   engine::Ref<MsgEvtSend> _msgGameOverShow;

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "vantor/Game/Car/Car.h"
@@ -84,7 +83,7 @@ void Wheel::FixedUpdate() {
       SetRearSlip(myForwardFriction, mySidewayFriction);
     }
   }
-  if (!c.Braked() || world()->System<engine::InputSystem>().GetKey(engine::KeyCode::K))
+  if (!c.Braked() || c.StopHeld())
     wheelColli_->brakeTorque = 0;
 }
 
