@@ -81,6 +81,28 @@ void BM_Frame_500ClipPlayers(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_500ClipPlayers);
 
+// The same players with jointed limbs: the clips swing four children each
+// (a small zombie's legs and arms), so this minus the one above is the
+// posing's cost.
+void BM_Frame_500ClipPlayers_PosingFourLimbs(benchmark::State& state) {
+  World w;
+  Clips clips;
+  for (AnimationClip* c : {&clips.idle, &clips.walk, &clips.attack})
+    for (const char* limb : {"legL", "legR", "armL", "armR"})
+      c->AddCurve({limb, CurveProperty::LocalRotation, {{0, {0, 0, 0}}, {0.2f, {25, 0, 0}}, {0.4f, {0, 0, 0}},
+                                                        {0.6f, {-25, 0, 0}}, {0.8f, {0, 0, 0}}}});
+  for (int i = 0; i < kCount; ++i) {
+    AddPlayer(w, clips);
+    Transform* sprite = w.Find("sprite")->transform();
+    sprite->gameObject()->SetName("posed");
+    for (const char* limb : {"legL", "legR", "armL", "armR"})
+      w.CreateGameObject(limb)->transform()->SetParent(sprite);
+  }
+  w.Frame(kDt);
+  for (auto _ : state) w.Frame(kDt);
+}
+BENCHMARK(BM_Frame_500ClipPlayers_PosingFourLimbs);
+
 void BM_Frame_500Animators(benchmark::State& state) {
   World w;
   for (int i = 0; i < kCount; ++i) AddAnimator(w);

@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content_json import asset, call, comp, fields, instance, mesh, obj, path, primitive, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 import effects_content  # noqa: E402
+from meshes_content import ROBOT_JOINTS, ZOMBIE_JOINTS  # noqa: E402
 from weapons_content import GUNS  # noqa: E402
 from ui_content import (GOLD, WHITE, button, canvas, group, image, label, opening_fade,  # noqa: E402
                         panel_animator, screen_fade, state, state_alpha, when)
@@ -33,6 +34,34 @@ CLIPS = {
     "robot_idle": (1.5, "Loop"), "robot_walk": (1.2, "Loop"), "robot_turn": (1.0, "Loop"),
     "robot_attack_in": (0.6, "Once"), "robot_attack_on": (1.5, "Once"), "robot_attack_out": (0.6, "Once"),
     "prop_wobble": (0.8, "Once"),
+}
+# The zombies' limbs (children of their "sprite", named as the joints of the
+# jointed models in meshes_content.py): swings about X in degrees, as keys
+# (time, angle) per limb; a positive angle swings a hanging limb backwards.
+# Only these visual children move: colliders, the robot's bones and its laser
+# emitters stay still.
+def swing(length, amplitude):
+    """A loop from 0 out to +amplitude, back, out to -amplitude and home."""
+    return [(length * k / 4, amplitude * [0, 1, 0, -1, 0][k]) for k in range(5)]
+
+
+def limbs_swing(length, legs, arms, prefix=""):
+    # Each arm swings against its leg, the two sides against each other.
+    return {prefix + "legL": swing(length, legs), prefix + "legR": swing(length, -legs),
+            prefix + "armL": swing(length, -arms), prefix + "armR": swing(length, arms)}
+
+
+LIMB_CLIPS = {
+    # Shuffling: legs well apart, the reaching arms swaying a little.
+    "zombie_walk": limbs_swing(0.9, 28, 7),
+    "zombie_idle": {"armL": [(0, 4), (0.6, 12), (1.2, 4)], "armR": [(0, 10), (0.6, 3), (1.2, 10)]},
+    "robot_walk": limbs_swing(1.2, 22, 16, prefix="Bone_"),
+    "robot_turn": limbs_swing(1.0, 10, 6, prefix="Bone_"),
+    "robot_idle": {"Bone_armL": [(0, 0), (0.75, -4), (1.5, 0)], "Bone_armR": [(0, 0), (0.75, -4), (1.5, 0)]},
+    # The three-part blow: both arms up, down on the car, back.
+    "robot_attack_in": {a: [(0, 0), (0.6, -120)] for a in ("Bone_armL", "Bone_armR")},
+    "robot_attack_on": {a: [(0, -120), (0.3, -130), (0.5, -20), (1.5, -20)] for a in ("Bone_armL", "Bone_armR")},
+    "robot_attack_out": {a: [(0, -20), (0.6, 0)] for a in ("Bone_armL", "Bone_armR")},
 }
 MATERIALS = {"robot_body": [1, 1, 1, 1], "robot_hit": [1, 0.2, 0.2, 1], "road": [0.36, 0.34, 0.33, 1],
              "road_line": [0.95, 0.9, 0.7, 1]}
@@ -59,7 +88,12 @@ def write_assets():
     write("assets/events/gun_change.json", {"type": "SceneObjectEvent"})
     write_balance_bounds()
     for n, (length, wrap) in CLIPS.items():
-        write(f"assets/anims/{n}.json", {"type": "AnimationClip", "fields": {"length": length, "wrapMode": wrap}})
+        clip = {"length": length, "wrapMode": wrap}
+        if n in LIMB_CLIPS:
+            clip["curves"] = [{"path": limb, "property": "LocalRotation",
+                               "keys": [{"time": round(t, 4), "value": [a, 0, 0]} for t, a in keys]}
+                              for limb, keys in LIMB_CLIPS[n].items()]
+        write(f"assets/anims/{n}.json", {"type": "AnimationClip", "fields": clip})
     for n, c in MATERIALS.items():
         write(f"assets/materials/{n}.json", {"type": "Material", "fields": {"color": c}})
 
@@ -90,7 +124,13 @@ def zombie_small():
              fireDoll=tmpl("ZombieDollFire"), dollLiveTime=5, _msgHitCount=asset("messages/hit_count")),
     ], children=[obj("sprite", comps=[comp("Animation", clips=[{"asset": "anims/zombie_idle"},
                                                               {"asset": "anims/zombie_walk"}],
-                                           playAutomatically=False)] + mesh("zombie"))])]}
+                                           playAutomatically=False)] + mesh("zombie_body"),
+                     children=limbs(ZOMBIE_JOINTS, "zombie"))])]}
+
+
+def limbs(joints, model):
+    return [obj(name, pos=list(at), comps=mesh(f"{model}_{'leg' if 'leg' in name else 'arm'}"))
+            for name, at in joints.items()]
 
 
 def zombie_big():
@@ -104,9 +144,10 @@ def zombie_big():
     sprite = obj("sprite", comps=[comp("Animation", playAutomatically=False, clips=[
         {"asset": f"anims/{n}"} for n in ["robot_idle", "robot_walk", "robot_turn", "robot_attack_in",
                                           "robot_attack_on", "robot_attack_out"]])], children=[
-        obj("robot1", comps=[comp("SkinnedMeshRenderer", sharedMesh={"name": "robot"},
+        obj("robot1", comps=[comp("SkinnedMeshRenderer", sharedMesh={"name": "robot_body"},
                                   materials=[asset("materials/robot_body")])]),
-        obj("Bone_hips", pos=[0, 1.2, 0], children=[obj("Bone_torso", pos=[0, 0.8, 0], children=[head])])])
+        obj("Bone_hips", pos=[0, 1.2, 0], children=[obj("Bone_torso", pos=[0, 0.8, 0], children=[head])])]
+        + limbs(ROBOT_JOINTS, "robot"))
     return {"template": "ZombieBig", "objects": [obj("ZombieBig", layer=8, comps=[
         comp("CapsuleCollider", radius=0.6, height=3, center=[0, 1.5, 0]),
         comp("ZombieBigEnemy", eyeRadius=14, moveSpeed=1.4, hitCountValue=5, animSpeedIdle=0.8, animSpeedWalk=1.0,

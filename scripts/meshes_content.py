@@ -80,6 +80,15 @@ class Model:
                 self.tri(colour, top, ring1[s], ring1[t], inside=centre)
                 self.tri(colour, bottom, ring0[t], ring0[s], inside=centre)
 
+    def merge(self, other, offset=(0, 0, 0)):
+        """Adds another model's parts, moved by offset."""
+        for colour, (pos, nrm, idx) in other.parts.items():
+            mp, mn, mi = self._part(colour)
+            base = len(mp)
+            mp.extend((x + offset[0], y + offset[1], z + offset[2]) for x, y, z in pos)
+            mn.extend(nrm)
+            mi.extend(i + base for i in idx)
+
     def write(self, name):
         _write_glb(os.path.join(ROOT, name + ".glb"), name, self.parts)
 
@@ -253,34 +262,70 @@ def guns():
 
 
 # --- zombies ------------------------------------------------------------------------
-def zombie():
-    m = Model()
-    for x in (-0.13, 0.13):
-        m.box(TROUSERS, (x, 0.42, 0), (0.2, 0.84, 0.22))          # legs
-        m.box(DARK, (x, 0.05, 0.05), (0.22, 0.1, 0.32))           # shoes
+# Whole models for the rag dolls, and jointed ones for the living: a body and
+# limbs modelled about their hip or shoulder, placed at the joints below
+# (child objects of the same names carry them, and the level's clips swing them).
+ZOMBIE_JOINTS = {"legL": (-0.13, 0.84, 0), "legR": (0.13, 0.84, 0), "armL": (-0.34, 1.32, 0), "armR": (0.34, 1.32, 0)}
+ROBOT_JOINTS = {"Bone_legL": (-0.32, 1.2, 0), "Bone_legR": (0.32, 1.2, 0),
+                "Bone_armL": (-0.672, 2.35, 0.1), "Bone_armR": (0.672, 2.35, 0.1)}
+
+
+def zombie_leg(m):
+    m.box(TROUSERS, (0, -0.42, 0), (0.2, 0.84, 0.22))
+    m.box(DARK, (0, -0.79, 0.05), (0.22, 0.1, 0.32))              # shoe
+
+
+def zombie_arm(m):
+    m.box(SKIN, (0, 0, 0.28), (0.14, 0.14, 0.62))                 # reaching forward
+
+
+def zombie_body(m):
     m.box(SHIRT, (0, 1.12, 0), (0.52, 0.6, 0.3))                  # torso
     m.box(SKIN, (0, 1.58, 0.04), (0.32, 0.32, 0.3))               # head
     m.box(EYE, (-0.08, 1.62, 0.2), (0.06, 0.04, 0.02))
     m.box(EYE, (0.08, 1.62, 0.2), (0.06, 0.04, 0.02))
-    for x in (-0.34, 0.34):
-        m.box(SKIN, (x, 1.32, 0.28), (0.14, 0.14, 0.62))          # arms reach forward
-    m.write("zombie")
 
 
-def robot():
-    m = Model()
-    for x in (-0.32, 0.32):
-        m.box(ROBOT_DARK, (x, 0.6, 0), (0.3, 1.2, 0.36))          # legs
-        m.box(ROBOT, (x, 0.08, 0.08), (0.4, 0.16, 0.6))           # feet
-        m.box(ROBOT, (x * 2.1, 1.85, 0.1), (0.26, 1.0, 0.3))      # arms
-        m.box(ROBOT_DARK, (x * 2.1, 1.25, 0.18), (0.3, 0.24, 0.36))   # fists
+def robot_leg(m):
+    m.box(ROBOT_DARK, (0, -0.6, 0), (0.3, 1.2, 0.36))
+    m.box(ROBOT, (0, -1.12, 0.08), (0.4, 0.16, 0.6))              # foot
+
+
+def robot_arm(m):
+    m.box(ROBOT, (0, -0.5, 0), (0.26, 1.0, 0.3))
+    m.box(ROBOT_DARK, (0, -1.1, 0.08), (0.3, 0.24, 0.36))         # fist
+
+
+def robot_body(m):
     m.box(ROBOT_DARK, (0, 1.3, 0), (0.9, 0.3, 0.5))               # hips
     m.box(ROBOT, (0, 2.0, 0), (1.2, 1.1, 0.75), taper=1.15)       # chest
     m.box(RED, (0, 2.2, 0.39), (0.5, 0.2, 0.04))                  # chest plate
     m.box(ROBOT, (0, 2.78, 0.05), (0.55, 0.45, 0.5))              # head
     m.box(EYE, (0, 2.82, 0.31), (0.42, 0.09, 0.03))               # visor
     m.cylinder(ROBOT_DARK, (0.2, 3.1, 0), 0.02, 0.3, segments=5)  # antenna
-    m.write("robot")
+
+
+def jointed(name, body, leg, arm, joints):
+    """Writes <name> (whole), <name>_body, <name>_leg and <name>_arm."""
+    parts = {"body": Model(), "leg": Model(), "arm": Model()}
+    body(parts["body"])
+    leg(parts["leg"])
+    arm(parts["arm"])
+    whole = Model()
+    whole.merge(parts["body"])
+    for joint, at in joints.items():
+        whole.merge(parts["leg" if "leg" in joint else "arm"], at)
+    whole.write(name)
+    for part, m in parts.items():
+        m.write("%s_%s" % (name, part))
+
+
+def zombie():
+    jointed("zombie", zombie_body, zombie_leg, zombie_arm, ZOMBIE_JOINTS)
+
+
+def robot():
+    jointed("robot", robot_body, robot_leg, robot_arm, ROBOT_JOINTS)
 
 
 # --- pickups ------------------------------------------------------------------------

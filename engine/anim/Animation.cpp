@@ -156,9 +156,10 @@ bool Animation::IsPlaying(const std::string& name) const {
   return s && s->enabled_;
 }
 
-void Animation::Step(float dt) {
+void Animation::Step(float dt, bool pose) {
   for (auto& s : states_)
     if (s->enabled_) s->Step(dt);
+  if (!pose) return;
   Transform& root = *transform();
   for (auto& s : states_)
     if (s->enabled_)

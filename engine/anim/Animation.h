@@ -66,7 +66,7 @@ class Animation : public Behaviour {
 
   /// Advances every playing clip and poses the objects their curves move
   /// (the AnimationSystem calls it each frame).
-  void Step(float dt);
+  void Step(float dt, bool pose = true);
 
   // Iteration over the states, in the order the clips were added.
   class Iterator {

@@ -22,10 +22,10 @@ void AnimationSystem::PostUpdate() {
   const Time& t = world().time();
   // Stepping calls no game code, so the lists cannot change meanwhile.
   for (Animation* a : players_)
-    if (a->isActiveAndEnabled()) a->Step(t.deltaTime);
+    if (a->isActiveAndEnabled()) a->Step(t.deltaTime, posing_);
   for (Animator* a : animators_)
     if (a->isActiveAndEnabled())
-      a->Step(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
+      a->Step(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? t.unscaledDeltaTime : t.deltaTime, posing_);
 }
 
 }  // namespace engine

@@ -191,11 +191,11 @@ bool Animator::Holds(const Compiled::Transition& t) const {
   return !t.hasExitTime || NormalizedTime(current_, time_) >= t.exitTime;
 }
 
-void Animator::Step(float dt) {
+void Animator::Step(float dt, bool pose) {
   EnsureCompiled();
   if (current_ < 0) return;
   Advance(dt);
-  Pose();
+  if (pose) Pose();
 }
 
 void Animator::Pose() {

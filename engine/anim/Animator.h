@@ -77,6 +77,7 @@ class Animator : public Behaviour {
   void AddTransition(const AnimatorTransition& transition);
   /// The state entered first (the first state when empty).
   void SetDefaultState(const std::string& name);
+  const std::vector<AnimatorState>& states() const { return states_; }
 
   /// An unknown parameter is reported with a warning and ignored (reads false).
   void SetBool(const std::string& name, bool value);
@@ -94,7 +95,7 @@ class Animator : public Behaviour {
 
   /// Advances by dt seconds and poses what the states' clips move (the
   /// AnimationSystem calls it each frame).
-  void Step(float dt);
+  void Step(float dt, bool pose = true);
 
  private:
   static const bool kRegistered;

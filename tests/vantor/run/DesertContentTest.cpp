@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetDatabase.h"
@@ -87,6 +88,58 @@ TEST_F(DesertContent, ZombieTemplatesHaveTheirNamedChildrenAndClips) {
         ZombieBigEnemy::ANIMATION_ROBOT_ATTACK_IN, ZombieBigEnemy::ANIMATION_ROBOT_ATTACK_ON,
         ZombieBigEnemy::ANIMATION_ROBOT_ATTACK_OUT, ZombieBigEnemy::ANIMATION_ROBOT_TURN})
     EXPECT_NE((*robotAnim)[clip], nullptr) << clip;
+}
+
+// Clips swing models only: every curve of the zombies' and the guns' clips
+// names a child whose tree holds nothing but models (no collider, laser or
+// muzzle), so posing them cannot change the game. A walk swings the legs
+// against each other.
+TEST_F(DesertContent, ClipsMoveOnlyModelsAndAWalkSwingsTheLegs) {
+  auto modelsOnly = [](Transform* t) {
+    std::vector<Component*> parts;
+    t->gameObject()->GetComponentsInChildren<Component>(parts, true);
+    for (Component* c : parts) {
+      const std::string& type = c->type().name;
+      if (type != "Transform" && type != "MeshFilter" && type != "MeshRenderer" && type != "SkinnedMeshRenderer")
+        return type;
+    }
+    return std::string();
+  };
+  int curves = 0;
+  auto check = [&](Transform* root, const AnimationClip* clip, const std::string& who) {
+    ASSERT_NE(clip, nullptr) << who;
+    for (const TransformCurve& c : clip->curves()) {
+      Transform* target = root->Find(c.path);
+      ASSERT_NE(target, nullptr) << who << " " << clip->name() << " " << c.path;
+      EXPECT_EQ(modelsOnly(target), "") << who << " " << clip->name() << " moves " << c.path;
+      ++curves;
+    }
+  };
+  for (const char* name : {"ZombieSmall", "ZombieBig"}) {
+    Transform* sprite = Template(name)->transform()->Find("sprite");
+    for (AnimationState& s : *sprite->gameObject()->GetComponent<Animation>()) check(sprite, s.clip(), name);
+  }
+  for (const char* name : {"Gun_turret", "Gun_minigun", "Gun_rocket", "Gun_fire", "Gun_laser"}) {
+    GameObject* gun = Template(name);
+    for (const AnimatorState& s : gun->GetComponent<Animator>()->states()) check(gun->transform(), s.motion.get(), name);
+  }
+  EXPECT_GT(curves, 40);
+
+  GameObject* zombie = w.Instantiate(*Template("ZombieSmall"), Vec3(0), Math::Identity);
+  Transform* sprite = zombie->transform()->Find("sprite");
+  auto* anim = sprite->gameObject()->GetComponent<Animation>();
+  for (int i = 0; i < 5; ++i) w.Frame(0.02f);  // its state routines settle in idle
+  anim->Play("zombie_walk");
+  float widest = 0;
+  for (int i = 0; i < 50; ++i) {
+    w.Frame(0.02f);
+    float l = Math::DeltaAngle(0, sprite->Find("legL")->localEulerAngles().x);
+    float r = Math::DeltaAngle(0, sprite->Find("legR")->localEulerAngles().x);
+    EXPECT_NEAR(l, -r, 0.01f);
+    widest = std::max(widest, std::fabs(l - r));
+  }
+  EXPECT_GT(widest, 40) << "the legs swing well apart";
+  EXPECT_EQ(sprite->Find("legL")->localPosition(), Vec3(-0.13f, 0.84f, 0)) << "hips stay where they are";
 }
 
 // The level: the car, a deployer riding with it and fixed ones, all of them

@@ -48,3 +48,19 @@ TEST(DesertRun, SameSeedSameRunAndTheStoreHoldsItsResult) {
   EXPECT_EQ(stats.CountCoins(), b.coinsCollected);
   EXPECT_EQ(stats.CountHits(), b.bestCount);
 }
+
+// Clips move models only, so a run whose limbs and hatches are not posed
+// (nothing draws it) plays exactly as one that poses them.
+TEST(DesertRun, PosingLimbsChangesNothingInTheGame) {
+  engine::LogCapture quiet;
+  RunOptions o;
+  o.level = "desert";
+  o.seed = 3;
+  o.maxSeconds = 12;
+  o.contentDir = testsupport::SourceDir() + "/content";
+  RunSummary still = RunOnFreshStore(o);
+  o.poses = true;
+  RunSummary posed = RunOnFreshStore(o);
+  EXPECT_EQ(still.ToText(), posed.ToText());
+  EXPECT_GT(posed.hits, 0) << posed.ToText();
+}

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/SceneManager.h"
@@ -19,6 +20,7 @@ RunSummary HeadlessRun(const RunOptions& o) {
   RunWatch watch(o.level, o.seed);
   engine::World world;
   world.System<engine::AssetDatabase>().SetRoot(o.contentDir);
+  world.System<engine::AnimationSystem>().SetPosing(o.poses);
   if (o.record) o.record->Start(world, o.level, o.seed);
   if (!world.System<engine::SceneManager>().LoadSceneNow(o.level)) {
     RunSummary s;

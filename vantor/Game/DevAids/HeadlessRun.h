@@ -18,6 +18,9 @@ struct RunOptions {
   bool giveTurret = true;
   /// When set, the run is taken down as a replay.
   ReplayRecorder* record = nullptr;
+  /// Limbs and gun hatches posed by their clips; nothing is drawn here and
+  /// the game never reads them, so it is off unless a caller looks at them.
+  bool poses = false;
 };
 
 /// What a headless run did, as a level designer reads it.
