@@ -395,6 +395,10 @@ def level(track):
                            answer("car_hit_zoom", "onMsgEvent", path("HUD/Hits", "UIHitsCount"), "OnZoom")],
             children=[obj("frame", children=[label("counter_hits", [0, 1], [20, -80], "0", 40, title="HITS")]),
                       label("record", [0.5, 1], [0, -70], "NEW RECORD!", 36, (1, 0.85, 0.2, 1), active=False)]),
+        # The best run beside the hits, climbing with this run once it beats it.
+        obj("Best", comps=[comp("UIBestCount", prefDatas=asset("prefs/game_stats"),
+                                _txt=path("HUD/Best/label", "Text"))],
+            children=[label("label", [0, 1], [140, -80], "0", 40, (1, 0.85, 0.2, 1), title="BEST")]),
         obj("Coins", comps=[comp("UICoinsCount", _prefStats=asset("prefs/game_stats"),
                                  prefSocial=asset("prefs/social_center"), _txt=path("HUD/Coins/label", "Text"),
                                  _failCoins=path("HUD/Coins/fail")),

@@ -7,6 +7,7 @@
 #include "vantor/Game/Preferences/PrefDatasSItems.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 #include "vantor/Game/UI/UIAmmo.h"
+#include "vantor/Game/UI/UIBestCount.h"
 #include "vantor/Game/UI/UICoinsCount.h"
 #include "vantor/Game/UI/UIFade.h"
 #include "vantor/Game/UI/UIGunName.h"
@@ -227,6 +228,26 @@ TEST_F(Hud, AFirstEverRunShowsNoBannerAndGameOverZoomsTheCounter) {
   EXPECT_FALSE(anim->GetBool("zoom"));
   hud->OnZoom();
   EXPECT_TRUE(anim->GetBool("zoom"));
+}
+
+// BEST follows the stored best: the old one at the start, then the run's
+// count from the hit that beats it; a store without a best shows 0.
+TEST_F(Hud, BestShowsTheStoredBestAndClimbsOnceTheRunBeatsIt) {
+  for (int stored : {5, -1}) {
+    stats.SetCountHits(stored);
+    HitCounter counter = MakeHitCounter();
+    auto* best = w.CreateGameObject("best")->AddComponent<UIBestCount>();
+    best->prefDatas = &stats;
+    best->_txt = w.CreateGameObject("best text")->AddComponent<Text>();
+    Frames(1);
+    EXPECT_EQ(best->_txt->text(), stored < 0 ? "0" : "5");
+    counter.hud->OnHitCount(4);
+    Frames(1);
+    EXPECT_EQ(best->_txt->text(), stored < 0 ? "4" : "5") << stored;
+    counter.hud->OnHitCount(3);
+    Frames(1);
+    EXPECT_EQ(best->_txt->text(), "7") << stored;
+  }
 }
 
 // Notices shown for a fixed time: the gun lock for 1 s, the charged brake
