@@ -167,4 +167,14 @@ void OpenAlAudioBackend::SetLoop(VoiceId id, bool loop) {
   if (ALuint s = impl_->Voice(id)) alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
+std::vector<float> OpenAlAudioBackend::Gains() const {
+  std::vector<float> gains;
+  for (const auto& [id, s] : impl_->voices) {
+    ALfloat g = 0;
+    alGetSourcef(s, AL_GAIN, &g);
+    gains.push_back(g);
+  }
+  return gains;
+}
+
 }  // namespace engine

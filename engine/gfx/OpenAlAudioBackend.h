@@ -2,6 +2,7 @@
 // Plays the audio model's voices on the default OpenAL device. The clips'
 // WAV files are decoded on first use and kept; OpenAL stays inside the .cpp.
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -20,6 +21,9 @@ class OpenAlAudioBackend : public AudioBackend {
   void SetVolume(VoiceId id, float volume) override;
   void SetPitch(VoiceId id, float pitch) override;
   void SetLoop(VoiceId id, bool loop) override;
+
+  /// The gain the device plays each of its voices at (for tests and checks).
+  std::vector<float> Gains() const;
 
  private:
   struct Impl;

@@ -96,7 +96,7 @@ struct MenuWalk : ::testing::Test {
   PrefDatasOptions* options = nullptr;
 };
 
-TEST_F(MenuWalk, OptionsChangeWhatIsStoredHeardAndShownAndLeadBackToTheMenu) {
+TEST_F(MenuWalk, OptionsControlsAndShopChangeWhatIsStoredHeardAndShownAndLeadBackToTheMenu) {
   LogCapture quiet;
   Seconds(5);  // the menu fades in, the music rises to the default half
   EXPECT_NEAR(MusicVolume(), 0.5f, 0.01f);
@@ -139,6 +139,16 @@ TEST_F(MenuWalk, OptionsChangeWhatIsStoredHeardAndShownAndLeadBackToTheMenu) {
   EXPECT_TRUE(w.System<Screen>().fullScreen());
   EXPECT_EQ(At("Options Screen/Panel/Full Screen/State")->GetComponent<engine::Text>()->text(), "ON");
 
+  // The controls screen over the options, and back to them.
+  Click("Options Screen/Panel/Controls");
+  Seconds(1.5f);
+  EXPECT_GT(Alpha("Controls Screen"), 0.99f);
+  Click("Controls Screen/Panel/Back");
+  Seconds(1.5f);
+  EXPECT_FALSE(At("Controls Screen/Panel")->activeInHierarchy());
+  EXPECT_TRUE(At("Options Screen/Panel/Music")->GetComponent<Slider>()->interactable());
+  EXPECT_FLOAT_EQ(Alpha("Options Screen"), 1);
+
   // Back to the menu: the screen goes, the menu returns with the options button focused.
   Click("Options Screen/Panel/Back");
   Seconds(1.7f);
@@ -146,6 +156,16 @@ TEST_F(MenuWalk, OptionsChangeWhatIsStoredHeardAndShownAndLeadBackToTheMenu) {
   EXPECT_FLOAT_EQ(Alpha("Menu/Options"), 1);
   EXPECT_EQ(Focused(), At("Menu/Options"));
   EXPECT_NEAR(MusicVolume(), 0.8f, 0.01f);
+
+  // The shop and back; the options keep what was set.
+  Click("Menu/Shop");
+  Seconds(3.5f);  // 1 s, the fade-out, the tabs sliding in one after another
+  EXPECT_TRUE(At("Shop/Guns Panel")->activeSelf());
+  Click("Shop/Exit");
+  Seconds(3.5f);
+  EXPECT_FLOAT_EQ(Alpha("Menu/Shop"), 1);
+  EXPECT_EQ(Focused(), At("Menu/Shop"));
+  EXPECT_NEAR(options->VolumeMusic(), 0.8f, 1e-4f);
 }
 
 }  // namespace
