@@ -156,6 +156,13 @@ TEST_F(MenuWalk, OptionsControlsAndShopChangeWhatIsStoredHeardAndShownAndLeadBac
   EXPECT_FLOAT_EQ(Alpha("Menu/Options"), 1);
   EXPECT_EQ(Focused(), At("Menu/Options"));
   EXPECT_NEAR(MusicVolume(), 0.8f, 0.01f);
+  // The screen slid out of view takes no focus: right from the menu's exit
+  // button (the rightmost) does not land on its buttons.
+  w.System<EventSystem>().SetSelectedGameObject(At("Menu/Exit"));
+  Key(KeyCode::RightArrow);
+  ASSERT_NE(Focused(), nullptr);
+  EXPECT_FALSE(Focused()->transform()->IsChildOf(At("Options Screen")->transform())) << Focused()->name();
+  w.System<EventSystem>().SetSelectedGameObject(At("Menu/Options"));
 
   // The shop and back; the options keep what was set.
   Click("Menu/Shop");

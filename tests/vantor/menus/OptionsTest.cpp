@@ -256,6 +256,25 @@ TEST_F(OptionsScreen, ExitSlidesAndFadesOutThenTheMenuFocusesTheOptionsButton) {
   EXPECT_EQ(Focused(), menu->_options->gameObject());
 }
 
+TEST_F(OptionsScreen, OutOfViewItsButtonsTakeNoFocusOrClick) {
+  auto usable = [this] {
+    for (Button* b : {screen->_resolution.get(), screen->_fullscreen.get(), screen->_exit.get(),
+                      screen->btnCredits.get()})
+      if (!b->IsInteractable()) return false;
+    return true;
+  };
+  EXPECT_FALSE(usable());
+  screen->Show();
+  EXPECT_TRUE(usable());  // at once, as before
+  Frames(30);
+  screen->_exit->onClick().Invoke();
+  Frames(20);  // 0.4 s: still fading out
+  EXPECT_TRUE(usable());
+  Frames(6);
+  EXPECT_FALSE(usable());
+  EXPECT_TRUE(screen->_resolution->interactable());  // their own switches are left alone
+}
+
 TEST_F(OptionsScreen, CreditsGetTheScreenAndTheScreenIsLockedMeanwhile) {
   screen->Show();
   Frames(20);

@@ -25,6 +25,7 @@ engine::RectTransform* PanelOf(const UIOptions& screen) {
 }  // namespace
 
 void UIOptions::Awake() {
+  if (auto* group = GetComponent<engine::CanvasGroup>()) SetShown(group->alpha() > 0);
   if (!_prefDataOptions) {
     engine::Log::Error(engine::Format("[UIOptions] {0}: the options record is missing", name()));
     return;
@@ -62,7 +63,17 @@ void UIOptions::SetInteractableAllButtons(bool value) {
   if (_controls) _controls->SetInteractable(value);
 }
 
+void UIOptions::SetShown(bool shown) {
+  // Out of view, none of the screen's buttons may take the focus or a click
+  // (InteractableAllButtons locks only the sliders and the controls).
+  if (auto* group = GetComponent<engine::CanvasGroup>()) {
+    group->SetInteractable(shown);
+    group->SetBlocksRaycasts(shown);
+  }
+}
+
 void UIOptions::Show() {
+  SetShown(true);
   SetInteractableAllButtons(false);
   auto* group = GetComponent<engine::CanvasGroup>();
   engine::Tween fade = engine::TweenAlpha(group, 1, kShowFadeSeconds);
@@ -91,7 +102,9 @@ void UIOptions::Exit() {
   auto* group = GetComponent<engine::CanvasGroup>();
   engine::Tween fade = engine::TweenAlpha(group, 0, kHideFadeSeconds);
   auto back = [self = engine::Ref<UIOptions>(this)] {
-    if (self && self->_menuStart) self->_menuStart->OnShow(self->_selectedButton.get());
+    if (!self) return;
+    self->SetShown(false);
+    if (self->_menuStart) self->_menuStart->OnShow(self->_selectedButton.get());
   };
   if (fade)
     fade.OnComplete(back);

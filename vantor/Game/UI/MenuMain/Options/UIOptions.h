@@ -54,6 +54,7 @@ class UIOptions : public engine::Behaviour {
   void Exit();
   void OpenCredits();
   void FocusFirst();
+  void SetShown(bool shown);
 };
 
 }  // namespace Vantor::Game::UI::MenuMain::Options
