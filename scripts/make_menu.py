@@ -155,8 +155,8 @@ def menu_scene():
         image("Sand", (0.5, 0), (0, 0), (4000, 90), [0.55, 0.45, 0.3, 1], raycast=False)])
     return {"scene": MENU_SCENE, "objects": [
         background, main_menu(), shop(), options_screen(controls=path(CONTROLS_ROOT, "UIControls")),
-        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"), controls_screen(path("Options Screen", "UIOptions")),
-        screen_fade(),
+        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"),
+        controls_screen(path("Options Screen", "UIOptions")), screen_fade(),
         # Lives for the whole launch from the first scene on: counts retries
         # and shows an interstitial when one is due.
         obj("Adverts", comps=[comp("AdvertAdmob")]),

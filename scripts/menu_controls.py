@@ -40,13 +40,49 @@ def animator():
                 defaultState=HIDE_IDLE)
 
 
+def entry_path(field):
+    column = "Controller" if any(field == f for f, *_ in CONTROLLER) else "Keyboard"
+    return f"{ROOT}/Panel/{column}/{field}"
+
+
+def neighbours():
+    """Explicit moves between the entries and the back button: the options
+    screen stays interactable behind this one, and automatic navigation
+    would walk onto its hidden buttons."""
+    pad = [f for f, *_ in CONTROLLER]
+    keys = [f for f, *_ in KEYBOARD]
+    moves = {}
+    for i, f in enumerate(pad):
+        moves[f] = {"selectOnUp": pad[i - 1] if i else None,
+                    "selectOnDown": pad[i + 1] if i + 1 < len(pad) else "Back", "selectOnRight": keys[i]}
+    for i, f in enumerate(keys):
+        moves[f] = {"selectOnUp": keys[i - 1] if i else None,
+                    "selectOnDown": keys[i + 1] if i + 1 < len(keys) else "Back",
+                    "selectOnLeft": pad[min(i, len(pad) - 1)]}
+    moves["Back"] = {"selectOnUp": keys[-1], "selectOnLeft": pad[-1]}
+    return moves
+
+
+def explicit(entry, moves):
+    """Sets the entry's Button to explicit navigation towards the named neighbours."""
+    nav = {"mode": "Explicit"}
+    for k, target in moves.items():
+        if target:
+            nav[k] = path(EXIT if target == "Back" else entry_path(target), "Button")
+    for c in entry["components"]:
+        if c["type"] == "Button":
+            c.setdefault("fields", {})["navigation"] = nav
+    return entry
+
+
 def entry_row(column, field, caption, does, text, i):
     """A caption, what the action does, and the entry whose "Text" child shows the key."""
     me = f"{ROOT}/Panel/{column}"
     y = 150 - ROW * i
     rows = [label(f"{field} caption", (0.5, 0.5), (-150, y), caption, 26, WHITE, align="MiddleLeft",
                   box=(140, 44), pivot=(0, 0.5)),
-            button(field, f"{me}/{field}", text, (0.5, 0.5), (90, y), (160, 46), font=24, label_name="Text")]
+            explicit(button(field, f"{me}/{field}", text, (0.5, 0.5), (90, y), (160, 46), font=24,
+                            label_name="Text"), neighbours()[field])]
     if does:
         rows.append(label(f"{field} use", (0.5, 0.5), (-150, y - 20), does, 16, GREY, align="MiddleLeft",
                           box=(200, 20), pivot=(0, 0.5)))
@@ -68,8 +104,8 @@ def controls_screen(options):
     the one locked during a controller capture."""
     fields = {f: path(f"{ROOT}/Panel/Controller/{f}", "Button") for f, *_ in CONTROLLER}
     fields.update({f: path(f"{ROOT}/Panel/Keyboard/{f}", "Button") for f, *_ in KEYBOARD})
-    fields.update(_exit=path(EXIT, "Button"), _menuOptions=options, _buttonWriteColor=CAPTURE, _prefControls=asset("prefs/controls"),
-                  _escapeButton=path(EXIT, "UIButtonSelected"))
+    fields.update(_exit=path(EXIT, "Button"), _menuOptions=options, _buttonWriteColor=CAPTURE,
+                  _prefControls=asset("prefs/controls"), _escapeButton=path(EXIT, "UIButtonSelected"))
     panel = obj("Panel", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])],
                 children=[
         image("Dim", stretch=True, colour=[0.05, 0.06, 0.1, 1]),
@@ -79,7 +115,7 @@ def controls_screen(options):
         column("Keyboard", "KEYBOARD", 300, [(f, c, d, "") for f, c, d in KEYBOARD]),
         label("Hint", (0.5, 0), (0, 110), "Choose a key entry, press the new key, then Escape", 22, GREY,
               align="MiddleCenter", box=(900, 30), pivot=(0.5, 0)),
-        button("Back", EXIT, "BACK", (0.5, 0), (0, 30), (240, 56), pivot=(0.5, 0))])
+        explicit(button("Back", EXIT, "BACK", (0.5, 0), (0, 30), (240, 56), pivot=(0.5, 0)), neighbours()["Back"])])
     return canvas(ROOT, 40, [panel], comps=[
         group(0.0), animator(), state_alpha(ROOT, [(HIDE_IDLE, 0), ("menu_controls_show", 1), (SHOW_IDLE, 1),
                                                    ("menu_controls_hide", 0)]),

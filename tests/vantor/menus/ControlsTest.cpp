@@ -1,11 +1,11 @@
 #include <array>
 #include <vector>
 
+#include "MenuRig.h"
 #include "engine/core/Register.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "MenuRig.h"
 #include "vantor/Game/Preferences/PrefDatasControls.h"
 #include "vantor/Game/UI/MenuMain/Controls/UIControls.h"
 #include "vantor/Game/UI/MenuMain/UIButtonSelected.h"
@@ -23,7 +23,8 @@ struct OptionsSpy : Behaviour {
   int shown = 0;
   void Show() { ++shown; }
 };
-const auto kRegSpy = Register<OptionsSpy, Behaviour>("TestControlsOptionsSpy").Method("Show", &OptionsSpy::Show);
+const auto kRegSpy =
+    Register<OptionsSpy, Behaviour>("TestControlsOptionsSpy").Method("Show", &OptionsSpy::Show);
 
 const Color kGrey{0.2f, 0.2f, 0.3f, 1};
 const Color kTint{1, 0.8f, 0.15f, 1};
@@ -37,8 +38,8 @@ struct Controls : menus::MenuRig {
     GameObject* root = w.CreateUnderConstruction("Controls", canvas->transform());
     auto* anim = root->AddComponent<Animator>();
     anim->AddParameter("hide", true);
-    for (const char* s : {"menu_controls_hide_idle", "menu_controls_show", "menu_controls_show_idle",
-                          "menu_controls_hide"})
+    for (const char* s :
+         {"menu_controls_hide_idle", "menu_controls_show", "menu_controls_show_idle", "menu_controls_hide"})
       anim->AddState({s, 0.1f, 1, false});
     anim->AddTransition({"menu_controls_hide_idle", "menu_controls_show", {{"hide", false}}, false, 1, 0});
     anim->AddTransition({"menu_controls_show", "menu_controls_show_idle", {}, true, 1, 0});
@@ -109,8 +110,8 @@ TEST_F(Controls, ShowWaitsForTheShowStateThenFocusesShootAndExitHidesTheScreen) 
   // The labels show the record's keys; the controller labels are scene text.
   EXPECT_EQ(screen->_keyboardLeft->text(), "A");
   EXPECT_EQ(screen->_keybaordSwitch->text(), "E");
-  EXPECT_EQ(screen->_controlBreak.get(), screen->_inputControlThrow->transform()->Find("Text")->gameObject()
-                                             ->GetComponent<Text>());
+  EXPECT_EQ(screen->_controlBreak.get(),
+            screen->_inputControlThrow->transform()->Find("Text")->gameObject()->GetComponent<Text>());
   screen->Show();
   EXPECT_TRUE(screen->gameObject()->activeSelf());
   Frames(3);  // still on its way in
@@ -189,7 +190,8 @@ TEST_F(Controls, AControllerEntrysTintAndEscapeLockLastOneFrame) {
   EXPECT_FALSE(lock->LockEscape());
   EXPECT_TRUE(AllInteractable(true));
   EXPECT_EQ(Focused(), jump->gameObject());
-  EXPECT_EQ(record.KeyOf(PrefDatasControls::Action::Jump), KeyCode::Space);  // a controller capture keeps nothing
+  EXPECT_EQ(record.KeyOf(PrefDatasControls::Action::Jump),
+            KeyCode::Space);  // a controller capture keeps nothing
 }
 
 TEST_F(Controls, AScreenSwitchedOffInAKeyboardCaptureGivesTheNavigationBack) {
@@ -203,11 +205,11 @@ TEST_F(Controls, AScreenSwitchedOffInAKeyboardCaptureGivesTheNavigationBack) {
 }
 
 TEST_F(Controls, CheckKeyboardPressTakesTheFirstHeldKeyInRowOrder) {
-  const auto& keys = UIControls::kCaptureKeys;
+  const auto& keys = UIControls::CaptureKeys();
   const std::vector<KeyCode> expected = {
-      KeyCode::Q, KeyCode::W, KeyCode::E, KeyCode::R, KeyCode::T, KeyCode::Y, KeyCode::U,
-      KeyCode::I, KeyCode::O, KeyCode::P, KeyCode::A, KeyCode::S, KeyCode::D, KeyCode::F,
-      KeyCode::G, KeyCode::H, KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::Z, KeyCode::X,
+      KeyCode::Q, KeyCode::W, KeyCode::E, KeyCode::R, KeyCode::T, KeyCode::Y,       KeyCode::U,
+      KeyCode::I, KeyCode::O, KeyCode::P, KeyCode::A, KeyCode::S, KeyCode::D,       KeyCode::F,
+      KeyCode::G, KeyCode::H, KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::Z,       KeyCode::X,
       KeyCode::C, KeyCode::V, KeyCode::B, KeyCode::N, KeyCode::M, KeyCode::UpArrow, KeyCode::DownArrow};
   ASSERT_EQ(std::vector<KeyCode>(keys.begin(), keys.end()), expected);
   // Holding each key with the next one gives the earlier; alone, each is found.
@@ -221,7 +223,8 @@ TEST_F(Controls, CheckKeyboardPressTakesTheFirstHeldKeyInRowOrder) {
     EXPECT_EQ(UIControls::CheckKeyboardPress(input()), i + 1 < keys.size() ? keys[i + 1] : KeyCode::None);
     if (i + 1 < keys.size()) input().ReleaseKey(keys[i + 1]);
   }
-  for (KeyCode k : {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::Space, KeyCode::Alpha1, KeyCode::Escape})
+  for (KeyCode k :
+       {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::Space, KeyCode::Alpha1, KeyCode::Escape})
     input().PressKey(k);
   Frames(1);
   EXPECT_EQ(UIControls::CheckKeyboardPress(input()), KeyCode::None);

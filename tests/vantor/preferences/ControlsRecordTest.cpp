@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
 #include "PrefsFixture.h"
+#include "engine/core/Log.h"
 #include "vantor/Game/Preferences/PrefDatasControls.h"
 
 using namespace engine;
@@ -34,8 +34,8 @@ TEST_F(ControlsRecord, AStoredNameThatIsNoKeyIsReportedAndKeepsTheAssetsKey) {
   auto record = prefstest::Make<PrefDatasControls>();
   EXPECT_EQ(record->KeyOf(Action::Throw), KeyCode::E);
   EXPECT_EQ(record->KeyOf(Action::Shoot), KeyCode::G);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                           "[PrefDatasControls:Load] \"_keyThrow\" holds \"Banana\", which is no key; E kept"));
+  EXPECT_TRUE(log.Contains(
+      LogLevel::Warning, "[PrefDatasControls:Load] \"_keyThrow\" holds \"Banana\", which is no key; E kept"));
   EXPECT_EQ(PlayerPrefs::GetString("_keyThrow"), "Banana");  // nothing overwritten by reading
 }
 }  // namespace

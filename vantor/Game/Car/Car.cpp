@@ -123,7 +123,8 @@ void Car::FixedUpdate() {
 bool Car::StopHeld() const {
   const auto& input = world()->System<engine::InputSystem>();
   using Action = Preferences::PrefDatasControls::Action;
-  return input.GetKey(engine::KeyCode::K) || (_prefControls && input.GetKey(_prefControls->KeyOf(Action::Down)));
+  return input.GetKey(engine::KeyCode::K) ||
+         (_prefControls && input.GetKey(_prefControls->KeyOf(Action::Down)));
 }
 
 void Car::Update() {

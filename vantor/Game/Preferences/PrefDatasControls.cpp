@@ -50,8 +50,9 @@ void PrefDatasControls::Load() {
     if (name.empty()) continue;  // never chosen: the asset's key
     engine::KeyCode key = engine::KeyFromName(name);
     if (key == engine::KeyCode::None) {
-      engine::Log::Warning(engine::Format("[PrefDatasControls:Load] \"{0}\" holds \"{1}\", which is no key; {2} kept",
-                                          kStoreKeys[i], name, engine::KeyName(*slots[i])));
+      engine::Log::Warning(
+          engine::Format("[PrefDatasControls:Load] \"{0}\" holds \"{1}\", which is no key; {2} kept",
+                         kStoreKeys[i], name, engine::KeyName(*slots[i])));
       continue;
     }
     *slots[i] = key;
@@ -63,7 +64,8 @@ void PrefDatasControls::Save() {
   auto slots = Slots();
   // One transaction: a swap of two bindings is stored whole or not at all.
   PlayerPrefs::Batch([&] {
-    for (size_t i = 0; i < slots.size(); ++i) PlayerPrefs::SetString(kStoreKeys[i], engine::KeyName(*slots[i]));
+    for (size_t i = 0; i < slots.size(); ++i)
+      PlayerPrefs::SetString(kStoreKeys[i], engine::KeyName(*slots[i]));
   });
 }
 

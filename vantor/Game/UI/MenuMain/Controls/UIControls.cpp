@@ -35,8 +35,20 @@ engine::Color Lerp(const engine::Color& a, const engine::Color& b, float t) {
 }
 }  // namespace
 
+const std::array<engine::KeyCode, 28>& UIControls::CaptureKeys() {
+  using enum engine::KeyCode;
+  // clang-format off
+  static constexpr std::array<engine::KeyCode, 28> kKeys = {
+      Q, W, E, R, T, Y, U, I, O, P,
+      A, S, D, F, G, H, J, K, L,
+      Z, X, C, V, B, N, M,
+      UpArrow, DownArrow};
+  // clang-format on
+  return kKeys;
+}
+
 engine::KeyCode UIControls::CheckKeyboardPress(const engine::InputSystem& input) {
-  for (engine::KeyCode k : kCaptureKeys)
+  for (engine::KeyCode k : CaptureKeys())
     if (input.GetKey(k)) return k;
   return engine::KeyCode::None;
 }
@@ -86,7 +98,9 @@ void UIControls::Start() {
         .AddTo(this);
   }
   if (_exit)
-    engine::rx::Clicks(_exit.get()).Subscribe([this](const engine::rx::Unit&) { StartCoroutine(Exit()); }).AddTo(this);
+    engine::rx::Clicks(_exit.get())
+        .Subscribe([this](const engine::rx::Unit&) { StartCoroutine(Exit()); })
+        .AddTo(this);
   else
     engine::Log::Error(engine::Format("[UIControls] {0}: the exit button is missing", name()));
   SetInteractableAllButtons(false);
@@ -145,7 +159,8 @@ engine::Co UIControls::Exit() {
 
 void UIControls::ShowOptions() {
   engine::Behaviour* menu = _menuOptions.get();
-  const engine::MethodInfo* show = menu ? menu->type().FindMethod("Show", engine::MethodShape::Void) : nullptr;
+  const engine::MethodInfo* show =
+      menu ? menu->type().FindMethod("Show", engine::MethodShape::Void) : nullptr;
   if (!show) {
     engine::Log::Error(engine::Format("[UIControls] {0}: the options screen is missing", name()));
     return;

@@ -27,16 +27,10 @@ namespace Vantor::Game::UI::MenuMain::Controls {
 class UIControls : public engine::Behaviour {
  public:
   /// Keys a keyboard capture listens for, row by row as on a QWERTY keyboard.
-  static constexpr std::array<engine::KeyCode, 28> kCaptureKeys = {
-      engine::KeyCode::Q, engine::KeyCode::W, engine::KeyCode::E, engine::KeyCode::R, engine::KeyCode::T,
-      engine::KeyCode::Y, engine::KeyCode::U, engine::KeyCode::I, engine::KeyCode::O, engine::KeyCode::P,
-      engine::KeyCode::A, engine::KeyCode::S, engine::KeyCode::D, engine::KeyCode::F, engine::KeyCode::G,
-      engine::KeyCode::H, engine::KeyCode::J, engine::KeyCode::K, engine::KeyCode::L, engine::KeyCode::Z,
-      engine::KeyCode::X, engine::KeyCode::C, engine::KeyCode::V, engine::KeyCode::B, engine::KeyCode::N,
-      engine::KeyCode::M, engine::KeyCode::UpArrow, engine::KeyCode::DownArrow};
+  static const std::array<engine::KeyCode, 28>& CaptureKeys();
   static constexpr float kTintSpeed = 8;
 
-  /// The first key of kCaptureKeys held now, or KeyCode::None.
+  /// The first key of CaptureKeys() held now, or KeyCode::None.
   static engine::KeyCode CheckKeyboardPress(const engine::InputSystem& input);
 
   void Awake() override;
