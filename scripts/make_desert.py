@@ -69,16 +69,17 @@ MATERIALS = {"robot_body": [1, 1, 1, 1], "robot_hit": [1, 0.2, 0.2, 1], "road": 
 
 def write_balance_bounds():
     """The balance gate's bounds for this level: a test plays the seeds and
-    fails when the level turns unplayable (runs end at once, get stuck, meet
-    no zombies) or trivial (runs reach the end of the road). Chosen with wide
-    margins around what these seeds did when the gate was set (median driving
-    time 55.8 s, median hits 40.5, 8 of 12 stuck, 2 of 12 at the end of the
-    road): the level and the autopilot change, and only a real break of
-    balance should fail."""
+    fails when the level turns unplayable (runs end early, get stuck, meet no
+    zombies, hardly any reach the end of the road) or trivial (every run
+    reaches the end). Chosen around what 240 seeds did in 20 windows of 12
+    when the gate was last set: median driving time 85.9-86.5 s (the road's
+    end is 87 s away), median hits 39.5-48.5, no run stuck, 8 to 12 of 12 at
+    the end of the road (10 on the gate's seeds). The runs may last 120 s so
+    that a slightly slower car still meets the road's end."""
     write("assets/balance/desert.json", {"type": "BalanceBounds", "fields": {
-        "firstSeed": 1, "runs": 12, "maxSeconds": 90, "roadLength": ROAD_LENGTH - 10,
-        "medianDrivingTimeMin": 15, "medianDrivingTimeMax": 80, "medianHitsMin": 12,
-        "stuckShareMax": 0.9, "endOfRoadShareMax": 0.6}})
+        "firstSeed": 1, "runs": 12, "maxSeconds": 120, "roadLength": ROAD_LENGTH - 10,
+        "medianDrivingTimeMin": 40, "medianDrivingTimeMax": 100, "medianHitsMin": 20,
+        "stuckShareMax": 0.25, "endOfRoadShareMin": 0.25, "endOfRoadShareMax": 0.95}})
 
 
 def write_assets():

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "vantor/Game/DevAids/Autopilot.h"
@@ -65,4 +66,39 @@ TEST(Autopilot, KillZonesAheadAreThreatsAsWideAsTheirBox) {
   EXPECT_FLOAT_EQ(t->side, -1);
   // Facing along +X, every zone is behind the car or far to its side.
   EXPECT_FALSE(pilot->NearestThreat(at, {1, 0, 0}));
+}
+
+// With nothing to avoid, the car steers back onto the road's line: a car that
+// swerved and kept its new heading used to drift into the kerb props and end
+// stuck there. The road here starts at the origin and runs along +Z; +X is
+// right. Defaults: it aims 25 m ahead on the line and lets 3 degrees pass.
+TEST(Autopilot, KeepsToTheRoadsLineWhenNothingIsInTheWay) {
+  struct Case {
+    const char* name;
+    engine::Vec3 at;
+    float headingDeg;  // from +Z, positive to the right
+    Hold want;
+  };
+  const Case cases[] = {
+      {"on the line, along it", {0, 0, 50}, 0, Hold::None},
+      {"on the line, a little off its heading", {0, 0, 50}, 2, Hold::None},
+      {"on the line, heading right", {0, 0, 50}, 10, Hold::Left},
+      {"on the line, heading left", {0, 0, 50}, -10, Hold::Right},
+      {"right of the line, heading along it", {8, 0, 300}, 0, Hold::Left},
+      {"left of the line, heading along it", {-8, 0, 300}, 0, Hold::Right},
+      {"right of the line, already heading back", {8, 0, 300}, -17.7f, Hold::None},
+      {"right of the line, turning back too hard", {8, 0, 300}, -40, Hold::Right},
+  };
+  World world;
+  auto* pilot = world.CreateGameObject("pilot")->AddComponent<Autopilot>();
+  EXPECT_EQ(pilot->KeepToRoad({8, 0, 10}, {0, 0, 1}), Hold::None) << "no road yet";
+  pilot->SetRoad({0, 0, 0}, {0, 0, 1});
+  for (const Case& c : cases) {
+    const engine::Vec3 fwd = engine::Math::AngleAxis(c.headingDeg, engine::Math::Up) * engine::Vec3(0, 0, 1);
+    EXPECT_EQ(pilot->KeepToRoad(c.at, fwd), c.want) << c.name;
+  }
+  // A road along +X: the same rules turned with it.
+  pilot->SetRoad({100, 0, 0}, {1, 0, 0});
+  EXPECT_EQ(pilot->KeepToRoad({150, 0, 0}, {1, 0, 0}), Hold::None);
+  EXPECT_EQ(pilot->KeepToRoad({150, 0, -8}, {1, 0, 0}), Hold::Left) << "right of a road along +X is -Z";
 }

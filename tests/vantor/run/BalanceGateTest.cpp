@@ -49,6 +49,7 @@ TEST(BalanceGate, EveryBoundIsCheckedAndNamed) {
   b.medianDrivingTimeMax = 80;
   b.medianHitsMin = 10;
   b.stuckShareMax = 0.5f;
+  b.endOfRoadShareMin = 0.2f;
   b.endOfRoadShareMax = 0.5f;
   auto run = [](double time, int hits, const char* ending, double distance) {
     RunSummary r;
@@ -61,13 +62,22 @@ TEST(BalanceGate, EveryBoundIsCheckedAndNamed) {
     const char* broken;  // empty: none
   };
   const Case cases[] = {
-      {"inside", {run(40, 30, "wrecked", 400), run(50, 30, "stuck", 500)}, ""},
-      {"too short", {run(5, 30, "wrecked", 40), run(6, 30, "wrecked", 50)}, "below 20.00 s"},
-      {"too long", {run(90, 30, "time limit", 800), run(90, 30, "time limit", 800)}, "above 80.00 s"},
-      {"too few hits", {run(40, 2, "wrecked", 400), run(40, 3, "wrecked", 400)}, "median hits"},
+      {"inside", {run(40, 30, "wrecked", 400), run(50, 30, "stuck", 905)}, ""},
+      {"too short",
+       {run(5, 30, "wrecked", 40), run(6, 30, "wrecked", 50), run(7, 30, "wrecked", 905)},
+       "below 20.00 s"},
+      {"too long",
+       {run(90, 30, "time limit", 800), run(90, 30, "time limit", 800), run(90, 30, "wrecked", 905)},
+       "above 80.00 s"},
+      {"too few hits",
+       {run(40, 2, "wrecked", 400), run(40, 3, "wrecked", 400), run(40, 2, "wrecked", 905)},
+       "median hits"},
       {"stuck",
-       {run(40, 30, "stuck", 400), run(40, 30, "stuck", 400), run(40, 30, "wrecked", 400)},
+       {run(40, 30, "stuck", 400), run(40, 30, "stuck", 400), run(40, 30, "wrecked", 905)},
        "stuck 0.67"},
+      {"too hard",
+       {run(40, 30, "wrecked", 400), run(50, 30, "wrecked", 500)},
+       "end of the road 0.00 is below"},
       {"trivial", {run(70, 30, "wrecked", 905), run(70, 30, "wrecked", 902)}, "end of the road 1.00"},
   };
   for (const Case& c : cases) {

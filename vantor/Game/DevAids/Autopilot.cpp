@@ -24,6 +24,15 @@ float Autopilot::Free(const engine::Vec3& from, const engine::Vec3& dir) const {
   return lookAhead;
 }
 
+float Autopilot::Sweep(const engine::Vec3& from, const engine::Vec3& dir) const {
+  engine::RaycastHit hit;
+  auto& physics = world()->System<engine::PhysicsWorld>();
+  if (physics.SphereCast(from, carRadius, dir, hit, lookAhead, layerMask,
+                         engine::QueryTriggerInteraction::Ignore))
+    return hit.distance;
+  return lookAhead;
+}
+
 Autopilot::Hold Autopilot::Decide(float left, float ahead, float right) const {
   bool blocked = ahead < turnAhead;
   if (left < sideMargin && right >= sideMargin) return Hold::Right;
@@ -81,6 +90,25 @@ std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at
   return nearest;
 }
 
+void Autopilot::SetRoad(const engine::Vec3& start, const engine::Vec3& dir) {
+  roadKnown_ = true;
+  roadStart_ = start;
+  roadDir_ = dir;
+}
+
+Autopilot::Hold Autopilot::KeepToRoad(const engine::Vec3& at, const engine::Vec3& fwd) const {
+  if (!roadKnown_) return Hold::None;
+  const engine::Vec3 across = engine::Math::Cross(engine::Math::Up, roadDir_);
+  const float off = engine::Math::Dot(at - roadStart_, across);
+  // Aim at a point on the road's line ahead, so a car beside the line comes
+  // back to it along a gentle curve.
+  const engine::Vec3 aim = engine::Math::Normalized(roadDir_ * roadAim - across * off);
+  const float error = engine::Math::SignedAngle(fwd, aim, engine::Math::Up);
+  if (error > keepAngle) return Hold::Right;
+  if (error < -keepAngle) return Hold::Left;
+  return Hold::None;
+}
+
 void Autopilot::Update() {
   Car::Car* car = Car::Car::instance();
   if (!car || car->IsDie()) {
@@ -92,16 +120,22 @@ void Autopilot::Update() {
   fwd.y = 0;
   fwd = engine::Math::Normalized(fwd);
   if (engine::Math::SqrMagnitude(fwd) < 0.5f) return;
+  // The road runs along the car's heading at the start (each level's car).
+  if (roadCar_.get() != car) {
+    roadCar_ = car;
+    SetRoad(t->position(), fwd);
+  }
   engine::Vec3 eye = t->position() + engine::Vec3(0, 0.6f, 0);
   auto dirAt = [&](float deg) { return engine::Math::AngleAxis(deg, engine::Math::Up) * fwd; };
-  // Two narrow rays beside the middle one catch posts and trunks the middle
-  // one passes, which a swerve would otherwise run into.
-  float ahead = std::min({Free(eye, fwd), Free(eye, dirAt(-8)), Free(eye, dirAt(8))});
+  // The car's own width swept ahead catches posts and trunks that a thin ray
+  // passes beside.
+  float ahead = Sweep(eye, fwd);
   float left = std::min(Free(eye, dirAt(-30)), Free(eye, dirAt(-70)) * 2.f);
   float right = std::min(Free(eye, dirAt(30)), Free(eye, dirAt(70)) * 2.f);
   Hold h = Decide(left, ahead, right);
   if (h == Hold::None)
     if (auto threat = NearestThreat(t->position(), fwd)) h = Dodge(*threat, left, right);
+  if (h == Hold::None) h = KeepToRoad(t->position(), fwd);
   Apply(h);
 }
 
@@ -122,7 +156,10 @@ const auto kReg = engine::Register<Autopilot, engine::Behaviour>("Autopilot")
                       .Field("sideMargin", &Autopilot::sideMargin)
                       .Field("layerMask", &Autopilot::layerMask)
                       .Field("threatAhead", &Autopilot::threatAhead)
-                      .Field("threatMargin", &Autopilot::threatMargin);
+                      .Field("threatMargin", &Autopilot::threatMargin)
+                      .Field("carRadius", &Autopilot::carRadius)
+                      .Field("roadAim", &Autopilot::roadAim)
+                      .Field("keepAngle", &Autopilot::keepAngle);
 }  // namespace
 
 }  // namespace Vantor::Game::DevAids

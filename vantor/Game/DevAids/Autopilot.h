@@ -15,7 +15,8 @@ namespace Vantor::Game::DevAids {
 /// right half of the screen (through the game's own input) when a wall ahead
 /// comes near, turning to the side with more room; with no wall to avoid it
 /// swerves from the nearest danger on its path (a robot, a robot firing its
-/// lasers, a kill zone), and lets go otherwise.
+/// lasers, a kill zone); with nothing to avoid it steers back to the road's
+/// line, so that a swerve does not leave it drifting into the kerb.
 class Autopilot : public engine::Behaviour {
  public:
   enum class Hold { None, Left, Right };
@@ -37,6 +38,12 @@ class Autopilot : public engine::Behaviour {
   /// The nearest danger ahead on or near the line from `at` along `fwd`
   /// (level, unit length), if any.
   std::optional<Threat> NearestThreat(const engine::Vec3& at, const engine::Vec3& fwd) const;
+  /// The road's line: where the car started and its heading then (a
+  /// straight road; Update sets it at each car's first frame).
+  void SetRoad(const engine::Vec3& start, const engine::Vec3& dir);
+  /// With nothing to avoid: the hold that brings the car back along the
+  /// road's line, None when it already heads that way.
+  Hold KeepToRoad(const engine::Vec3& at, const engine::Vec3& fwd) const;
   Hold hold() const { return hold_; }
 
   float lookAhead = 22;                   ///< metres of road looked at
@@ -45,11 +52,18 @@ class Autopilot : public engine::Behaviour {
   int layerMask = (1 << 10) | (1 << 13);  ///< what counts as a wall (static scenery and props)
   float threatAhead = 16;                 ///< dangers nearer than this ahead are avoided
   float threatMargin = 1.5f;              ///< room kept between the car's line and a danger
+  float carRadius = 1.1f;                 ///< half the car's width, swept ahead
+  float roadAim = 25;                     ///< metres ahead on the road's line it heads for
+  float keepAngle = 3;                    ///< degrees off that heading it lets pass
 
  private:
   float Free(const engine::Vec3& from, const engine::Vec3& dir) const;
+  float Sweep(const engine::Vec3& from, const engine::Vec3& dir) const;
   void Apply(Hold h);
   Hold hold_ = Hold::None;
+  engine::Ref<Car::Car> roadCar_;  ///< the car the road's line was taken from
+  bool roadKnown_ = false;
+  engine::Vec3 roadStart_{}, roadDir_{0, 0, 1};
 };
 
 }  // namespace Vantor::Game::DevAids

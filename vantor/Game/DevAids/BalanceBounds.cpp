@@ -31,6 +31,9 @@ std::vector<std::string> BalanceBounds::Check(const BalanceReport& report) const
   if (stuck > stuckShareMax)
     broken.push_back("the share of runs stuck " + Fixed(stuck) + " is above " + Fixed(stuckShareMax));
   const double end = report.ShareReaching(roadLength);
+  if (end < endOfRoadShareMin)
+    broken.push_back("the share of runs reaching the end of the road " + Fixed(end) + " is below " +
+                     Fixed(endOfRoadShareMin) + ": the level is too hard");
   if (end > endOfRoadShareMax)
     broken.push_back("the share of runs reaching the end of the road " + Fixed(end) + " is above " +
                      Fixed(endOfRoadShareMax) + ": the level is too easy");
@@ -47,6 +50,7 @@ const auto kReg = engine::Register<BalanceBounds, engine::Asset>("BalanceBounds"
                       .Field("medianDrivingTimeMax", &BalanceBounds::medianDrivingTimeMax)
                       .Field("medianHitsMin", &BalanceBounds::medianHitsMin)
                       .Field("stuckShareMax", &BalanceBounds::stuckShareMax)
+                      .Field("endOfRoadShareMin", &BalanceBounds::endOfRoadShareMin)
                       .Field("endOfRoadShareMax", &BalanceBounds::endOfRoadShareMax);
 }  // namespace
 

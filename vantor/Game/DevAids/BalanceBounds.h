@@ -22,6 +22,7 @@ class BalanceBounds : public engine::Asset {
   float medianDrivingTimeMax = 1e9f;
   float medianHitsMin = 0;
   float stuckShareMax = 1;
+  float endOfRoadShareMin = 0;
   float endOfRoadShareMax = 1;
 
   /// Every bound the report breaks, as "median driving time 3.2 s is below 15 s"; empty when none.
