@@ -11,9 +11,7 @@ namespace Vantor::Game::DevAids {
 namespace {
 
 std::string Num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  std::string s = buf;
+  std::string s = TwoDecimals(v);
   // 12.00 -> 12, 0.50 -> 0.5: the page and the JSON read better.
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();

@@ -44,13 +44,11 @@ RunSummary HeadlessRun(const RunOptions& o) {
   return watch.Summary(world);
 }
 
-namespace {
-std::string Seconds2(double t) {
+std::string TwoDecimals(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", t);
+  std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
-}  // namespace
 
 std::string RunSummary::ToText() const {
   std::string a;
@@ -59,8 +57,8 @@ std::string RunSummary::ToText() const {
       "level: {0}\nseed: {1}\nended: {2}\ndriving time: {3} s\nhits: {4}\nbest count: {5}\n"
       "coins collected: {6}\ncoin balance: {7}\nshots fired: {8}\ngifts taken: {9}\ndistance: {10} m\n"
       "achievements unlocked: {11}\n",
-      level, seed, ending, Seconds2(drivingTime), hits, bestCount, coinsCollected, coinBalance, shotsFired,
-      giftsTaken, Seconds2(distance), a.empty() ? std::string("none") : a);
+      level, seed, ending, TwoDecimals(drivingTime), hits, bestCount, coinsCollected, coinBalance, shotsFired,
+      giftsTaken, TwoDecimals(distance), a.empty() ? std::string("none") : a);
 }
 
 std::string JsonString(const std::string& s) {
@@ -84,8 +82,8 @@ std::string RunSummary::ToJson() const {
       "{5}, "
       "\"coinsCollected\": {6}, \"coinBalance\": {7}, \"shotsFired\": {8}, \"giftsTaken\": {9}, "
       "\"distance\": {10}, \"achievementsUnlocked\": [{11}]}",
-      JsonString(level), seed, JsonString(ending), Seconds2(drivingTime), hits, bestCount, coinsCollected,
-      coinBalance, shotsFired, giftsTaken, Seconds2(distance), a);
+      JsonString(level), seed, JsonString(ending), TwoDecimals(drivingTime), hits, bestCount, coinsCollected,
+      coinBalance, shotsFired, giftsTaken, TwoDecimals(distance), a);
 }
 
 }  // namespace Vantor::Game::DevAids

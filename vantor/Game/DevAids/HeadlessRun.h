@@ -48,6 +48,8 @@ struct RunSummary {
 
 /// `s` as a quoted JSON string.
 std::string JsonString(const std::string& s);
+/// `v` with two decimals ("55.78"), as the summaries and reports print numbers.
+std::string TwoDecimals(double v);
 
 /// Loads the level in a fresh world and plays it with the autopilot until the
 /// car's run ends (and its game-over messages went out) or the time limit.

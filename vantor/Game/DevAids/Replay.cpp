@@ -19,6 +19,7 @@
 #include "engine/render/Screen.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/Guns/Gun.h"
+#include "vantor/Game/DevAids/HeadlessRun.h"
 #include "vantor/Game/DevAids/RunWatch.h"
 #include "vantor/Game/Enemy/Zombie/ZombieEnemy.h"
 #include "vantor/Game/Preferences/PrefDatasGameStats.h"
@@ -404,11 +405,9 @@ const Replay& ReplayRecorder::Finish(engine::World& world) {
 }
 
 std::string ReplayMismatch::Text() const {
-  char at[32];
-  std::snprintf(at, sizeof at, "%.2f", time);
   return engine::Format(
-      "the replay departs at frame {0} ({1} s of game time): {2} differs (recorded {3}, now {4})", frame, at,
-      field, Hex(recorded), Hex(replayed));
+      "the replay departs at frame {0} ({1} s of game time): {2} differs (recorded {3}, now {4})", frame,
+      TwoDecimals(time), field, Hex(recorded), Hex(replayed));
 }
 
 bool ReplayPlayer::Start(engine::World& world, const std::string& contentDir) {
