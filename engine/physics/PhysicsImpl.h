@@ -247,6 +247,7 @@ struct PhysicsWorld::Impl {
 
   struct RayCallback;
   bool exactRays = false;
+  std::vector<const btDbvtNode*> rayStack;  // the ray walk's, kept between rays
   /// btCollisionWorld::rayTest, with exact tests for primitives (PhysicsRays.cpp).
   void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
   bool CastRay(const Vec3& origin, const Vec3& dir, float len, const QueryFilter& f, RaycastHit* out);

@@ -1,8 +1,16 @@
-// Rays through the scene: Bullet's broadphase finds the candidates as in
-// btCollisionWorld::rayTest, and boxes, spheres and capsules (also inside a
-// body's compound) are answered by the exact tests of RayShapes instead of
-// the iterative GJK cast. Other shapes (triangle meshes) go to Bullet.
-#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+// Rays through the scene. The candidates are the leaves of the broadphase's
+// two trees whose boxes the ray crosses, visited in the order of
+// btDbvtBroadphase::rayTest, but a subtree that the ray enters only beyond
+// the closest hit so far is skipped: nothing in it can be nearer. Each
+// candidate is then either cast by Bullet (the GJK cast, the default, after
+// a cheap test that leaves out shapes the ray plainly misses) or, with exact
+// ray tests on, answered by RayShapes for boxes, spheres and capsules.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/RayShapes.h"
@@ -65,23 +73,71 @@ bool ExactShape(const btCollisionShape* shape, const btTransform& pose, const bt
   return true;
 }
 
-struct ExactRayCallback : btBroadphaseRayCallback {
+// True when the segment a-b (in the shape's frame) passes a box, sphere or
+// capsule with a clear gap: the GJK cast cannot hit it then (its simplex lies
+// inside the solid, so it never finds the ray nearer than it is, and it
+// reports a hit only within 1 mm). False for other shapes and anything close.
+bool PlainlyMisses(const btCollisionShape* shape, const btVector3& a, const btVector3& b) {
+  constexpr float kGap = 0.01f;
+  const int type = shape->getShapeType();
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    // The box with its margin holds the rounded solid.
+    btVector3 half =
+        static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() + btVector3(kGap, kGap, kGap);
+    float t0 = 0, t1 = 1;
+    for (int k = 0; k < 3; ++k) {
+      const float o = a[k], d = b[k] - a[k];
+      if (std::fabs(d) < 1e-12f) {
+        if (std::fabs(o) > half[k]) return true;
+        continue;
+      }
+      float ta = (-half[k] - o) / d, tb = (half[k] - o) / d;
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return true;
+    }
+    return false;
+  }
+  float radius;
+  btVector3 p(0, 0, 0), q(0, 0, 0);
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    radius = static_cast<const btSphereShape*>(shape)->getRadius();
+  } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
+    auto* cap = static_cast<const btCapsuleShape*>(shape);
+    radius = cap->getRadius();
+    p[cap->getUpAxis()] = -cap->getHalfHeight();
+    q[cap->getUpAxis()] = cap->getHalfHeight();
+  } else {
+    return false;
+  }
+  const float reach = radius + kGap;
+  return RayShapes::SqrSegmentDistance(ToVec(a), ToVec(b), ToVec(p), ToVec(q)) > reach * reach;
+}
+
+// The candidates of one ray and what is done with each.
+struct RayWalk {
   btVector3 from, to;
   btTransform fromPose, toPose;
+  btVector3 inverse;
+  unsigned signs[3];
+  btScalar length;
+  bool exact;
   btCollisionWorld::RayResultCallback& cb;
 
-  ExactRayCallback(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& c)
-      : from(f), to(t), cb(c) {
+  RayWalk(const btVector3& f, const btVector3& t, bool ex, btCollisionWorld::RayResultCallback& c)
+      : from(f), to(t), exact(ex), cb(c) {
     fromPose.setIdentity();
     fromPose.setOrigin(from);
     toPose.setIdentity();
     toPose.setOrigin(to);
+    // As btCollisionWorld::rayTest sets up its broadphase callback.
     btVector3 dir = (to - from).normalized();
     for (int k = 0; k < 3; ++k) {
-      m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
-      m_signs[k] = m_rayDirectionInverse[k] < 0 ? 1u : 0u;
+      inverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+      signs[k] = inverse[k] < 0 ? 1u : 0u;
     }
-    m_lambda_max = dir.dot(to - from);
+    length = dir.dot(to - from);
   }
 
   // One shape at `pose`, reported with `index` (-1: the object itself).
@@ -108,12 +164,18 @@ struct ExactRayCallback : btBroadphaseRayCallback {
     cb.addSingleResult(r, true);
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (cb.m_closestHitFraction == btScalar(0)) return false;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+  // One leaf, as btCollisionWorld::rayTest's callback handles it.
+  void Candidate(const btDbvtNode* leaf) {
+    if (cb.m_closestHitFraction == btScalar(0)) return;
+    auto* o = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(leaf->data)->m_clientObject);
+    if (!cb.needsCollision(o->getBroadphaseHandle())) return;
     const btCollisionShape* shape = o->getCollisionShape();
     const btTransform& pose = o->getWorldTransform();
+    if (!exact) {
+      if (PlainlyMisses(shape, pose.invXform(from), pose.invXform(to))) return;
+      btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, pose, cb);
+      return;
+    }
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
       auto* compound = static_cast<const btCompoundShape*>(shape);
       for (int i = 0; i < compound->getNumChildShapes(); ++i)
@@ -121,7 +183,30 @@ struct ExactRayCallback : btBroadphaseRayCallback {
     } else {
       TestShape(o, shape, pose, -1);
     }
-    return true;
+  }
+
+  // Depth first, second child first, as btDbvt::rayTestInternal walks.
+  void Tree(const btDbvt& tree, std::vector<const btDbvtNode*>& stack) {
+    if (!tree.m_root) return;
+    // A hit lies inside its object's box; the slack covers the cast's own
+    // tolerance, so a skipped subtree never held the nearest hit.
+    constexpr btScalar kSlack = 0.01f;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+      btScalar entry = 1.f;
+      if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.f, length)) continue;
+      if (entry > cb.m_closestHitFraction * length + kSlack) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        Candidate(node);
+      }
+    }
   }
 };
 
@@ -129,12 +214,9 @@ struct ExactRayCallback : btBroadphaseRayCallback {
 
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
                                  btCollisionWorld::RayResultCallback& cb) {
-  if (!exactRays) {
-    dyn.rayTest(from, to, cb);
-    return;
-  }
-  ExactRayCallback ray(from, to, cb);
-  broadphase.rayTest(from, to, ray);
+  RayWalk walk(from, to, exactRays, cb);
+  walk.Tree(broadphase.m_sets[0], rayStack);
+  walk.Tree(broadphase.m_sets[1], rayStack);
 }
 
 }  // namespace engine

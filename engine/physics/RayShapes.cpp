@@ -144,4 +144,35 @@ bool RoundedBox(const Vec3& origin, const Vec3& dir, float maxT, const Vec3& hal
   return found && hit.t <= maxT;
 }
 
+float SqrSegmentDistance(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1) {
+  // The closest points of the two lines, clamped to the segments (Ericson,
+  // Real-Time Collision Detection, 5.1.9).
+  const Vec3 d1 = a1 - a0, d2 = b1 - b0, r = a0 - b0;
+  const float a = Math::Dot(d1, d1), e = Math::Dot(d2, d2), f = Math::Dot(d2, r);
+  float s = 0, t = 0;
+  if (a <= 1e-12f && e <= 1e-12f) {
+    // two points
+  } else if (a <= 1e-12f) {
+    t = std::clamp(f / e, 0.f, 1.f);
+  } else {
+    const float c = Math::Dot(d1, r);
+    if (e <= 1e-12f) {
+      s = std::clamp(-c / a, 0.f, 1.f);
+    } else {
+      const float b = Math::Dot(d1, d2), denom = a * e - b * b;
+      s = denom > 0 ? std::clamp((b * f - c * e) / denom, 0.f, 1.f) : 0.f;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.f, 1.f);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.f, 1.f);
+      }
+    }
+  }
+  const Vec3 gap = (a0 + d1 * s) - (b0 + d2 * t);
+  return Math::Dot(gap, gap);
+}
+
 }  // namespace engine::RayShapes

@@ -25,4 +25,7 @@ bool Capsule(const Vec3& origin, const Vec3& dir, float maxT, const Vec3& a, con
 /// `rounding` (0 <= rounding <= the smallest half extent).
 bool RoundedBox(const Vec3& origin, const Vec3& dir, float maxT, const Vec3& half, float rounding, Hit& hit);
 
+/// Squared distance between the segments a0-a1 and b0-b1 (either may be a point).
+float SqrSegmentDistance(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1);
+
 }  // namespace engine::RayShapes

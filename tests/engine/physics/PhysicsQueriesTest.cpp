@@ -1,5 +1,7 @@
 // Query semantics: first hit, distance limit, masks, triggers, stable order.
 #include <algorithm>
+#include <random>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/Physics.h"
@@ -117,6 +119,56 @@ TEST_F(PhysicsQueries, RaycastAllIsNearestFirstAndSphereCastHasWidth) {
   ASSERT_TRUE(physics.SphereCast(Vec3(0, 0, 4.2f), 0.5f, Math::Forward, hit, 100.f));
   EXPECT_EQ(hit.collider->name(), "B") << "the ray misses B by 0.4, the sphere does not";
   EXPECT_NEAR(hit.distance, 1.f, 0.05f);
+}
+
+TEST_F(PhysicsQueries, TheNearestHitIsTheFirstOfAllHitsInACrowdedScene) {
+  // A ray skips what lies beyond its nearest hit so far and shapes it passes
+  // clearly; RaycastAll looks at every shape on its way. Shapes of all
+  // sizes, turned, some touching, some moved after the first step.
+  std::mt19937 rng(20);
+  auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<Collider*> shapes;
+  for (int i = 0; i < 160; ++i) {
+    Vec3 at(u(-30, 30), u(-3, 3), u(-30, 30));
+    Collider* c;
+    if (i % 3 == 0) {
+      c = Box("Box", at, Vec3(u(0.05f, 4), u(0.05f, 2), u(0.05f, 4)));
+    } else if (i % 3 == 1) {
+      c = Sphere("Ball", at, u(0.1f, 1.5f));
+    } else {
+      GameObject* go = Object("Capsule", at);
+      auto* cap = go->AddComponent<CapsuleCollider>();
+      cap->radius = u(0.1f, 0.8f);
+      cap->height = u(0.3f, 4);
+      cap->direction = i % 2;
+      c = cap;
+    }
+    c->transform()->SetRotation(Math::Euler(u(0, 90), u(0, 360), 0));
+    shapes.push_back(c);
+  }
+  Box("Ground", Vec3(0, -4, 0), Vec3(120, 1, 1100));
+  Box("Wall", Vec3(40, 0, 0), Vec3(1, 10, 1100));
+  physics.SyncTransforms();
+  for (int i = 0; i < 40; ++i)
+    shapes[static_cast<size_t>(i) * 4]->transform()->SetPosition(Vec3(u(-30, 30), 0, u(-30, 30)));
+  Steps(1);
+
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    Vec3 from(u(-35, 35), u(-3, 4), u(-35, 35));
+    Vec3 dir =
+        i % 4 == 0 ? Vec3(u(-0.3f, 0.3f), -1, u(-0.3f, 0.3f)) : Vec3(u(-1, 1), u(-0.3f, 0.3f), u(-1, 1));
+    float reach = i % 2 == 0 ? u(0.5f, 5) : 99999.f;
+    RaycastHit hit;
+    bool any = physics.Raycast(from, dir, hit, reach);
+    std::vector<RaycastHit> all = physics.RaycastAll(from, dir, reach);
+    ASSERT_EQ(any, !all.empty()) << "ray " << i;
+    if (!any) continue;
+    ++hits;
+    EXPECT_EQ(hit.collider.get(), all.front().collider.get()) << "ray " << i;
+    EXPECT_EQ(hit.distance, all.front().distance) << "ray " << i;
+  }
+  EXPECT_GT(hits, 100);
 }
 
 TEST_F(PhysicsQueries, BodyPartsAnswerWithTheirOwnColliderAndLayer) {
