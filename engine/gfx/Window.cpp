@@ -165,14 +165,15 @@ struct Window::Impl : ScreenDisplay {
       if (SDL_DisplayMode m; SDL_GetDisplayMode(display, i, &m) == 0 && m.w > 0 && m.h > 0)
         modes.push_back({m.w, m.h, m.refresh_rate > 0 ? m.refresh_rate : 60});
     if (SDL_DisplayMode desktop; SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
-      static constexpr int kWindowSizes[][2] = {{800, 600},   {1024, 768},  {1280, 720}, {1366, 768},
-                                                {1600, 900},  {1920, 1080}, {2560, 1440}};
+      static constexpr int kWindowSizes[][2] = {{800, 600},  {1024, 768},  {1280, 720}, {1366, 768},
+                                                {1600, 900}, {1920, 1080}, {2560, 1440}};
       for (const auto& [w, h] : kWindowSizes)
         if (w <= desktop.w && h <= desktop.h)
           modes.push_back({w, h, desktop.refresh_rate > 0 ? desktop.refresh_rate : 60});
     }
     auto key = [](const Resolution& r) { return std::tuple(r.width, r.height, r.refreshRate); };
-    std::sort(modes.begin(), modes.end(), [&](const Resolution& a, const Resolution& b) { return key(a) < key(b); });
+    std::sort(modes.begin(), modes.end(),
+              [&](const Resolution& a, const Resolution& b) { return key(a) < key(b); });
     modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
     return modes;
   }
@@ -185,7 +186,8 @@ struct Window::Impl : ScreenDisplay {
       want.h = h;
       const bool exact = SDL_GetClosestDisplayMode(Display(), &want, &got) && got.w == w && got.h == h;
       if ((exact && SDL_SetWindowDisplayMode(window, &got) != 0) ||
-          SDL_SetWindowFullscreen(window, exact ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+          SDL_SetWindowFullscreen(window, exact ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) !=
+              0) {
         Log::Warning(Format("window: no full screen at {0}x{1}: {2}", w, h, SDL_GetError()));
         return false;
       }

@@ -27,7 +27,8 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
 
 void Screen::SetVSync(bool on) {
   if (display_ && !display_->ApplyVSync(on)) {
-    Log::Warning(Format("[Screen.SetVSync] The display refused to turn vertical sync {0}", on ? "on" : "off"));
+    Log::Warning(
+        Format("[Screen.SetVSync] The display refused to turn vertical sync {0}", on ? "on" : "off"));
     return;
   }
   vSync_ = on;

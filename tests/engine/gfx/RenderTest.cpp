@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <tuple>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
-#include "support/TempFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -31,6 +30,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "support/TempFile.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -135,5 +135,6 @@ TEST(Screen, KeepsItsModeWhenTheDisplayRefuses) {
   s.SetVSync(false);
   EXPECT_EQ(display.calls, 2);
   EXPECT_TRUE(s.vSync());
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Screen.SetVSync] The display refused to turn vertical sync off"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "[Screen.SetVSync] The display refused to turn vertical sync off"));
 }

@@ -129,7 +129,8 @@ TEST_F(MenuWalk, OptionsControlsAndShopChangeWhatIsStoredHeardAndShownAndLeadBac
   EXPECT_EQ(Focused(), At("Options Screen/Panel/Resolution"));  // left and right stay on the chooser
   EXPECT_TRUE(At("Options Screen/Panel/Resolution/Chooser/right hit")->activeSelf());
   Seconds(0.1f);
-  EXPECT_EQ(At("Options Screen/Panel/Resolution/Chooser/Text")->GetComponent<engine::Text>()->text(), "1366 x 768");
+  EXPECT_EQ(At("Options Screen/Panel/Resolution/Chooser/Text")->GetComponent<engine::Text>()->text(),
+            "1366 x 768");
   Key(KeyCode::Return);
   EXPECT_EQ(w.System<Screen>().currentResolution(), (Resolution{1366, 768, 60}));
   EXPECT_EQ(options->CurrentResolution(), (PrefDatasOptions::Resolution{1366, 768, 60}));

@@ -72,7 +72,9 @@ TEST_F(Resolutions, StartsAtTheScreensCurrentSizeOrTheFirst) {
 TEST_F(Resolutions, ArrowsStepOnlyWithTheFocusAndStopAtTheEnds) {
   ResolutionOption* option = Make();
   Button* other = MakeButton("Other");
-  other->SetNavigation({Navigation::Mode::None});
+  Navigation none;
+  none.mode = Navigation::Mode::None;
+  other->SetNavigation(none);
   w.System<EventSystem>().SetSelectedGameObject(other->gameObject());
   Press(KeyCode::RightArrow);  // the focus is elsewhere
   EXPECT_EQ(option->currentResolutionId(), 2);
@@ -135,7 +137,8 @@ TEST_F(Resolutions, AnEmptyListChoosesNothing) {
   LogCapture log;
   option->SetResolution();
   EXPECT_EQ(screen().width(), 1280);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "[ResolutionOption] Resolution: the screen lists no resolutions"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "[ResolutionOption] Resolution: the screen lists no resolutions"));
 }
 
 // --- the screen -----------------------------------------------------------------------------
@@ -170,9 +173,12 @@ struct OptionsScreen : menus::MenuRig {
     screen->_prefDataOptions = &prefs;
     screen->_volumeMusic = MakeSlider("Music", panel->gameObject());
     screen->_volumeSound = MakeSlider("Sound", panel->gameObject());
-    for (auto [field, name] : {std::pair{&screen->_resolution, "Resolution"}, {&screen->_fullscreen, "Full Screen"},
-                               {&screen->_vsync, "VSync"}, {&screen->_cameraView, "Camera View"},
-                               {&screen->_controls, "Controls"}, {&screen->_exit, "Back"},
+    for (auto [field, name] : {std::pair{&screen->_resolution, "Resolution"},
+                               {&screen->_fullscreen, "Full Screen"},
+                               {&screen->_vsync, "VSync"},
+                               {&screen->_cameraView, "Camera View"},
+                               {&screen->_controls, "Controls"},
+                               {&screen->_exit, "Back"},
                                {&screen->btnCredits, "Credits"}})
       *field = MakeButton(name, panel->gameObject());
     screen->_menuStart = menu;
@@ -229,12 +235,12 @@ TEST_F(OptionsScreen, ShowFadesAndSlidesInAndUnlocksOnceFadedIn) {
   Frames(14);  // 0.28 s
   EXPECT_TRUE(Locked());
   EXPECT_LT(panel->anchoredPosition().x, -250);  // out-quart: most of the way early
-  Frames(2);   // 0.32 s
+  Frames(2);                                     // 0.32 s
   EXPECT_FLOAT_EQ(Alpha(), 1);
   EXPECT_TRUE(screen->_volumeMusic->interactable() && screen->_volumeSound->interactable() &&
               screen->_controls->interactable());
   EXPECT_EQ(Focused(), screen->_volumeMusic->gameObject());  // a keyboard player starts here
-  Frames(10);  // 0.52 s
+  Frames(10);                                                // 0.52 s
   EXPECT_FLOAT_EQ(panel->anchoredPosition().x, UIOptions::kShownX);
 }
 
@@ -376,7 +382,8 @@ TEST_F(Switches, CameraViewPicksTheLevelCamerasFollow) {
     PrefDatasOptions::CameraView view;
     bool chase;
   };
-  for (Case c : {Case{PrefDatasOptions::CameraView::Back, true}, Case{PrefDatasOptions::CameraView::Up, false}}) {
+  for (Case c :
+       {Case{PrefDatasOptions::CameraView::Back, true}, Case{PrefDatasOptions::CameraView::Up, false}}) {
     options._cameraView = c.view;
     GameObject* go = w.CreateUnderConstruction("Camera");
     go->transform()->SetPosition({0, 2, -6});

@@ -14,7 +14,8 @@ void CameraViewSwitch::Awake() {
   }
   const bool up = _prefOptions->CamView() == Preferences::PrefDatasOptions::CameraView::Up;
   if (up && !_up) {
-    engine::Log::Error(engine::Format("[CameraViewSwitch] {0}: no follow component for the view from above", name()));
+    engine::Log::Error(
+        engine::Format("[CameraViewSwitch] {0}: no follow component for the view from above", name()));
     return;
   }
   if (_back) _back->SetEnabled(!up);

@@ -28,9 +28,9 @@ void ResolutionOption::Awake() {
   } else {
     engine::Log::Error(engine::Format("[ResolutionOption] {0}: the resolution label is missing", name()));
   }
-  const auto current = std::find_if(_allResolutions.begin(), _allResolutions.end(), [&](const engine::Resolution& r) {
-    return r.width == screen.width() && r.height == screen.height();
-  });
+  const auto current = std::find_if(
+      _allResolutions.begin(), _allResolutions.end(),
+      [&](const engine::Resolution& r) { return r.width == screen.width() && r.height == screen.height(); });
   _currentResolutionId =
       current == _allResolutions.end() ? 0 : static_cast<int>(current - _allResolutions.begin());
 }
@@ -61,8 +61,9 @@ void ResolutionOption::NextResolution(int step) {
 
 engine::Resolution ResolutionOption::SaveResolution() {
   if (_allResolutions.empty() || !_prefOption) {
-    engine::Log::Error(engine::Format("[ResolutionOption] {0}: {1}", name(),
-                                      _prefOption ? "the screen lists no resolutions" : "the options record is missing"));
+    engine::Log::Error(
+        engine::Format("[ResolutionOption] {0}: {1}", name(),
+                       _prefOption ? "the screen lists no resolutions" : "the options record is missing"));
     return {};
   }
   const engine::Resolution r = _allResolutions[static_cast<size_t>(_currentResolutionId)];

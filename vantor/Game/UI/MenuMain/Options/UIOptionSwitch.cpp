@@ -16,8 +16,8 @@ void UIOptionSwitch::Start() { Show(); }
 void UIOptionSwitch::Switch() {
   const bool view = _setting == Setting::Shadows;
   if (view ? !_prefView : !_prefOptions) {
-    engine::Log::Error(engine::Format("[UIOptionSwitch] {0}: the {1} record is missing", name(),
-                                      view ? "view" : "options"));
+    engine::Log::Error(
+        engine::Format("[UIOptionSwitch] {0}: the {1} record is missing", name(), view ? "view" : "options"));
     return;
   }
   engine::Screen& screen = world()->System<engine::Screen>();
@@ -35,7 +35,8 @@ void UIOptionSwitch::Switch() {
       _prefOptions->SetVSync(screen.vSync());
       break;
     case Setting::CameraView:
-      _prefOptions->SetCamView(_prefOptions->CamView() == CameraView::Back ? CameraView::Up : CameraView::Back);
+      _prefOptions->SetCamView(_prefOptions->CamView() == CameraView::Back ? CameraView::Up
+                                                                           : CameraView::Back);
       break;
     case Setting::Shadows:
       _prefView->SetIsShadowLight(!_prefView->IsShadowLight());

@@ -18,7 +18,8 @@ namespace {
 engine::RectTransform* PanelOf(const UIOptions& screen) {
   engine::Transform* t = screen.transform()->Find("Panel");
   auto* rect = t ? t->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
-  if (!rect) engine::Log::Error(engine::Format("[UIOptions] {0}: no \"Panel\" rectangle to slide", screen.name()));
+  if (!rect)
+    engine::Log::Error(engine::Format("[UIOptions] {0}: no \"Panel\" rectangle to slide", screen.name()));
   return rect;
 }
 
@@ -54,7 +55,9 @@ void UIOptions::Start() {
   else
     engine::Log::Error(engine::Format("[UIOptions] {0}: the exit button is missing", name()));
   if (btnCredits)
-    engine::rx::Clicks(btnCredits.get()).Subscribe([this](const engine::rx::Unit&) { OpenCredits(); }).AddTo(this);
+    engine::rx::Clicks(btnCredits.get())
+        .Subscribe([this](const engine::rx::Unit&) { OpenCredits(); })
+        .AddTo(this);
 }
 
 void UIOptions::SetInteractableAllButtons(bool value) {
@@ -75,19 +78,12 @@ void UIOptions::SetShown(bool shown) {
 void UIOptions::Show() {
   SetShown(true);
   SetInteractableAllButtons(false);
-  auto* group = GetComponent<engine::CanvasGroup>();
-  engine::Tween fade = engine::TweenAlpha(group, 1, kShowFadeSeconds);
-  auto done = [self = engine::Ref<UIOptions>(this)] {
-    if (!self) return;
-    self->SetInteractableAllButtons(true);
-    self->FocusFirst();
-  };
-  if (fade)
-    fade.OnComplete(done);
-  else
-    done();  // a screen without its group still opens
-  if (engine::RectTransform* panel = PanelOf(*this))
-    engine::TweenAnchorX(panel, kShownX, kShowSlideSeconds).SetEase(engine::Ease::OutQuart);
+  Move(1, kShowFadeSeconds, kShownX, kShowSlideSeconds, engine::Ease::OutQuart,
+       [self = engine::Ref<UIOptions>(this)] {
+         if (!self) return;
+         self->SetInteractableAllButtons(true);
+         self->FocusFirst();
+       });
 }
 
 void UIOptions::FocusFirst() {
@@ -99,25 +95,30 @@ void UIOptions::FocusFirst() {
 
 void UIOptions::Exit() {
   SetInteractableAllButtons(false);
-  auto* group = GetComponent<engine::CanvasGroup>();
-  engine::Tween fade = engine::TweenAlpha(group, 0, kHideFadeSeconds);
-  auto back = [self = engine::Ref<UIOptions>(this)] {
-    if (!self) return;
-    self->SetShown(false);
-    if (self->_menuStart) self->_menuStart->OnShow(self->_selectedButton.get());
-  };
+  Move(0, kHideFadeSeconds, kHiddenX, kHideSlideSeconds, engine::Ease::InCubic,
+       [self = engine::Ref<UIOptions>(this)] {
+         if (!self) return;
+         self->SetShown(false);
+         if (self->_menuStart) self->_menuStart->OnShow(self->_selectedButton.get());
+       });
+}
+
+void UIOptions::Move(float alpha, float fadeSeconds, float x, float slideSeconds, engine::Ease ease,
+                     std::function<void()> faded) {
+  engine::Tween fade = engine::TweenAlpha(GetComponent<engine::CanvasGroup>(), alpha, fadeSeconds);
   if (fade)
-    fade.OnComplete(back);
+    fade.OnComplete(std::move(faded));
   else
-    back();
+    faded();  // a screen without its group still opens and closes
   if (engine::RectTransform* panel = PanelOf(*this))
-    engine::TweenAnchorX(panel, kHiddenX, kHideSlideSeconds).SetEase(engine::Ease::InCubic);
+    engine::TweenAnchorX(panel, x, slideSeconds).SetEase(ease);
 }
 
 void UIOptions::OpenCredits() {
   SetInteractableAllButtons(false);
   engine::Behaviour* screen = credits.get();
-  const engine::MethodInfo* show = screen ? screen->type().FindMethod("Show", engine::MethodShape::VoidArg) : nullptr;
+  const engine::MethodInfo* show =
+      screen ? screen->type().FindMethod("Show", engine::MethodShape::VoidArg) : nullptr;
   if (!show) {
     engine::Log::Error(engine::Format("[UIOptions] {0}: the credits screen is missing", name()));
     SetInteractableAllButtons(true);

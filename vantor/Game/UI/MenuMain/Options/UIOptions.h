@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "vantor/Game/Preferences/PrefDatasOptions.h"
@@ -55,6 +58,9 @@ class UIOptions : public engine::Behaviour {
   void OpenCredits();
   void FocusFirst();
   void SetShown(bool shown);
+  /// Fades the group to `alpha` (then `faded`) while "Panel" slides to `x`.
+  void Move(float alpha, float fadeSeconds, float x, float slideSeconds, engine::Ease ease,
+            std::function<void()> faded);
 };
 
 }  // namespace Vantor::Game::UI::MenuMain::Options
