@@ -163,14 +163,14 @@ TEST_F(Controls, AKeyboardCaptureWaitsForTheReleaseBindsKeysUntilEscapeAndEscape
   EXPECT_TRUE(AllInteractable(false));
   EXPECT_EQ(Focused(), nullptr) << "the captured keys must not move the focus";
 
-  input().PressKey(KeyCode::Escape);
+  input().PressKey(KeyCode::Escape);  // a tap quicker than a frame still counts
+  input().ReleaseKey(KeyCode::Escape);
   Frames(1);
   EXPECT_FALSE(screen->IsWriting());
   EXPECT_EQ(Tint(left), kGrey);
   EXPECT_TRUE(AllInteractable(true));
   EXPECT_EQ(Focused(), left->gameObject());
   EXPECT_EQ(belowClicks, 0) << "the Escape that ends a capture is not the back key";
-  input().ReleaseKey(KeyCode::Escape);
   Frames(1);
   Tap(KeyCode::Escape);  // outside a capture it is
   EXPECT_EQ(belowClicks, 0);
@@ -226,6 +226,12 @@ TEST_F(Controls, CheckKeyboardPressTakesTheFirstHeldKeyInRowOrder) {
   for (KeyCode k :
        {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::Space, KeyCode::Alpha1, KeyCode::Escape})
     input().PressKey(k);
+  Frames(1);
+  EXPECT_EQ(UIControls::CheckKeyboardPress(input()), KeyCode::None);
+  input().PressKey(KeyCode::M);  // pressed and let go between two frames
+  input().ReleaseKey(KeyCode::M);
+  Frames(1);
+  EXPECT_EQ(UIControls::CheckKeyboardPress(input()), KeyCode::M);
   Frames(1);
   EXPECT_EQ(UIControls::CheckKeyboardPress(input()), KeyCode::None);
 }

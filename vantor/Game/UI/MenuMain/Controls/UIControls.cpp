@@ -29,6 +29,12 @@ engine::Text* LabelOf(engine::Button* entry) {
   return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
 }
 
+// A key pressed and let go between two frames is not held in either, but
+// it was held "now" for the player: a quick tap must not be lost.
+bool HeldNow(const engine::InputSystem& input, engine::KeyCode key) {
+  return input.GetKey(key) || input.GetKeyDown(key);
+}
+
 engine::Color Lerp(const engine::Color& a, const engine::Color& b, float t) {
   using engine::Math::Lerp;
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
@@ -49,7 +55,7 @@ const std::array<engine::KeyCode, 28>& UIControls::CaptureKeys() {
 
 engine::KeyCode UIControls::CheckKeyboardPress(const engine::InputSystem& input) {
   for (engine::KeyCode k : CaptureKeys())
-    if (input.GetKey(k)) return k;
+    if (HeldNow(input, k)) return k;
   return engine::KeyCode::None;
 }
 
@@ -187,7 +193,7 @@ engine::Co UIControls::WriteKey(engine::Ref<engine::Button> button) {
     engine::KeyCode key = CheckKeyboardPress(input);
     if (key != engine::KeyCode::None) Bind(button.get(), key);
     if (img) img->SetColor(Lerp(img->color(), _buttonWriteColor, time().deltaTime * kTintSpeed));
-    if (input.GetKey(engine::KeyCode::Escape)) break;
+    if (HeldNow(input, engine::KeyCode::Escape)) break;
   }
   if (img) img->SetColor(remembered);
   writing_ = false;
