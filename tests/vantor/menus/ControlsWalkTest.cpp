@@ -1,70 +1,20 @@
 // The controls screen as it ships in the menu scene, reached from the options
 // with the keyboard and mouse injected as the window would feed them.
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "MenuSceneRig.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "engine/input/InputSystem.h"
-#include "engine/io/AssetDatabase.h"
-#include "engine/io/SceneManager.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "support/TempFile.h"
 
 using namespace engine;
 
 namespace {
 
-struct ControlsWalk : ::testing::Test {
-  void SetUp() override {
-    PlayerPrefs::UseMemory();
-    PlayerPrefs::DeleteAll();
-    w.System<AssetDatabase>().SetRoot(testsupport::SourceDir() + "/content");
-    ASSERT_TRUE(w.System<SceneManager>().LoadSceneNow("menu"));
-  }
-  void TearDown() override { PlayerPrefs::UseMemory(); }
-
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s / 0.02f + 0.5f); i < n; ++i) w.Frame(0.02f);
-  }
-  GameObject* At(const std::string& path) {
-    const size_t slash = path.find('/');
-    for (GameObject* go : w.RootGameObjects())
-      if (go->name() == path.substr(0, slash)) {
-        if (slash == std::string::npos) return go;
-        if (Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-      }
-    ADD_FAILURE() << "no object " << path;
-    return nullptr;
-  }
-  void Click(const std::string& path) {
-    input().InjectMousePosition(At(path)->GetComponent<RectTransform>()->screenRect().center());
-    input().InjectMouseButton(0, true);
-    w.Frame(0.02f);
-    input().InjectMouseButton(0, false);
-    w.Frame(0.02f);
-  }
-  void Key(KeyCode k) {
-    input().PressKey(k);
-    w.Frame(0.02f);
-    input().ReleaseKey(k);
-    w.Frame(0.02f);
-  }
-  InputSystem& input() { return w.System<InputSystem>(); }
-  GameObject* Focused() { return w.System<EventSystem>().currentSelectedGameObject(); }
+struct ControlsWalk : menus::MenuSceneRig {
   std::string Label(const std::string& entry) {
     return At("Controls Screen/Panel/Keyboard/" + entry + "/Text")->GetComponent<Text>()->text();
   }
-
-  World w;
 };
 
 TEST_F(ControlsWalk,
@@ -75,7 +25,7 @@ TEST_F(ControlsWalk,
   Seconds(2.6f);
   Click("Options Screen/Panel/Controls");
   Seconds(1.5f);
-  EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*At("Controls Screen")), 1);
+  EXPECT_FLOAT_EQ(Alpha("Controls Screen"), 1);
   EXPECT_EQ(Focused(), At("Controls Screen/Panel/Controller/_inputControlShoot"));
 
   // The options stay interactable behind: no move from any entry of this
@@ -105,14 +55,14 @@ TEST_F(ControlsWalk,
   Key(KeyCode::Escape);
   EXPECT_EQ(Focused(), At("Controls Screen/Panel/Keyboard/_inputKeyLeft"));
   EXPECT_EQ(PlayerPrefs::GetString("_keyLeft"), "J");
-  EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*At("Options Screen")), 1) << "that Escape was the capture's";
+  EXPECT_FLOAT_EQ(Alpha("Options Screen"), 1) << "that Escape was the capture's";
 
   // Escape now is the back key: the screen fades and the options are shown.
   Key(KeyCode::Escape);
   Seconds(0.6f);
   EXPECT_FALSE(At("Controls Screen")->activeSelf());
-  EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*At("Options Screen")), 1);
-  EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*At("Menu/Options")), 0);
+  EXPECT_FLOAT_EQ(Alpha("Options Screen"), 1);
+  EXPECT_FLOAT_EQ(Alpha("Menu/Options"), 0);
 }
 
 }  // namespace

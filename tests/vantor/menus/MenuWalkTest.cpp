@@ -1,27 +1,13 @@
 // A player's walk through the menu scene as it ships, with the mouse and the
 // keyboard injected as the window would feed them.
-#include <gtest/gtest.h>
-
-#include <string>
-
+#include "MenuSceneRig.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "engine/input/InputSystem.h"
-#include "engine/io/AssetDatabase.h"
-#include "engine/io/SceneManager.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "support/TempFile.h"
 #include "vantor/Game/Preferences/PrefDatasOptions.h"
 
 using namespace engine;
@@ -29,61 +15,12 @@ using Vantor::Game::Preferences::PrefDatasOptions;
 
 namespace {
 
-struct MenuWalk : ::testing::Test {
+struct MenuWalk : menus::MenuSceneRig {
   void SetUp() override {
-    PlayerPrefs::UseMemory();
-    PlayerPrefs::DeleteAll();
-    w.System<AssetDatabase>().SetRoot(testsupport::SourceDir() + "/content");
-    ASSERT_TRUE(w.System<SceneManager>().LoadSceneNow("menu"));
+    MenuSceneRig::SetUp();
     options = w.System<AssetDatabase>().LoadAsset<PrefDatasOptions>("prefs/options");
     ASSERT_NE(options, nullptr);
   }
-  void TearDown() override { PlayerPrefs::UseMemory(); }
-
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s / 0.02f + 0.5f); i < n; ++i) w.Frame(0.02f);
-  }
-  GameObject* At(const std::string& path) {
-    const size_t slash = path.find('/');
-    for (GameObject* go : w.RootGameObjects())
-      if (go->name() == path.substr(0, slash)) {
-        if (slash == std::string::npos) return go;
-        if (Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-      }
-    ADD_FAILURE() << "no object " << path;
-    return nullptr;
-  }
-  Vec2 Point(const std::string& path, float fx = 0.5f) {
-    ScreenRect r = At(path)->GetComponent<RectTransform>()->screenRect();
-    return {r.min.x + (r.max.x - r.min.x) * fx, (r.min.y + r.max.y) / 2};
-  }
-  void Click(const std::string& path) {
-    input().InjectMousePosition(Point(path));
-    input().InjectMouseButton(0, true);
-    w.Frame(0.02f);
-    input().InjectMouseButton(0, false);
-    w.Frame(0.02f);
-  }
-  void Drag(const std::string& path, float from, float to) {
-    input().InjectMousePosition(Point(path, from));
-    input().InjectMouseButton(0, true);
-    w.Frame(0.02f);
-    for (int i = 1; i <= 4; ++i) {
-      input().InjectMousePosition(Point(path, from + (to - from) * static_cast<float>(i) / 4));
-      w.Frame(0.02f);
-    }
-    input().InjectMouseButton(0, false);
-    w.Frame(0.02f);
-  }
-  void Key(KeyCode k) {
-    input().PressKey(k);
-    w.Frame(0.02f);
-    input().ReleaseKey(k);
-    w.Frame(0.02f);
-  }
-  InputSystem& input() { return w.System<InputSystem>(); }
-  GameObject* Focused() { return w.System<EventSystem>().currentSelectedGameObject(); }
-  float Alpha(const std::string& path) { return CanvasGroup::EffectiveAlpha(*At(path)); }
   // The music as the sound device is told to play it.
   float MusicVolume() {
     for (const auto& [id, voice] : w.System<AudioSystem>().recorder()->live())
@@ -92,7 +29,6 @@ struct MenuWalk : ::testing::Test {
     return -1;
   }
 
-  World w;
   PrefDatasOptions* options = nullptr;
 };
 
