@@ -17,11 +17,13 @@ std::string FailureLine(const CLI::App* top, const CLI::Error& e) {
     who += " " + at->get_name();
   }
   std::string what = e.what();
-  // A mistyped command word is left over; CLI11 would only say one is missing.
-  if (dynamic_cast<const CLI::RequiredError*>(&e) && at->get_subcommands({}).size() > 0 &&
-      !at->remaining().empty())
+  // A mistyped command word or flag is left over; CLI11 would only say that
+  // something required is missing ("edit-tree --bogus": FILE is required).
+  const bool leftOver = !at->remaining().empty();
+  const bool required = dynamic_cast<const CLI::RequiredError*>(&e) != nullptr;
+  if (required && leftOver && at->get_subcommands({}).size() > 0)
     what = "unknown command '" + at->remaining().front() + "'";
-  else if (dynamic_cast<const CLI::ExtrasError*>(&e) && !at->remaining().empty())
+  else if ((required || dynamic_cast<const CLI::ExtrasError*>(&e)) && leftOver)
     what = "unknown flag or argument: " + CLI::detail::join(at->remaining(), " ");
   return who + ": " + what + "\n(see " + who + " --help)\n";
 }
