@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# simulate --jobs N plays the runs in parallel and prints the serial report,
+# simulate --jobs N plays the runs in parallel and prints the serial report
+# (as JSON and as the HTML page, from every run's whole summary),
 # without leaving scratch stores behind or touching the player's store.
 set -uo pipefail
 vantor="$1"
@@ -10,13 +11,18 @@ export VANTOR_PREFS_DB="$work/store.db" HOME="$work/home" XDG_DATA_HOME="$work/d
 mkdir -p "$TMPDIR"
 failures=0
 args=(simulate --runs 7 --seed 3 --max-seconds 15)
-"$vantor" "${args[@]}" --jobs 1 >"$work/serial" 2>"$work/err" || { echo "FAIL: serial simulate"; cat "$work/err"; failures=1; }
-"$vantor" "${args[@]}" --jobs 3 >"$work/parallel" 2>"$work/err" || { echo "FAIL: simulate --jobs 3"; cat "$work/err"; failures=1; }
-if ! grep -q "7 runs, seeds 3..9" "$work/serial"; then
-  echo "FAIL: no report"; cat "$work/serial"; failures=1
-elif ! diff "$work/serial" "$work/parallel"; then
-  echo "FAIL: the parallel report differs from the serial one"; failures=1
+for jobs in 1 3; do
+  "$vantor" "${args[@]}" --jobs $jobs --json --report "$work/$jobs.html" >"$work/$jobs.json" 2>"$work/err" ||
+    { echo "FAIL: simulate --jobs $jobs"; cat "$work/err"; failures=1; }
+done
+if ! grep -q '"firstSeed": 3' "$work/1.json" || ! grep -q '"seed": 9' "$work/1.json" ||
+  ! grep -q "<svg" "$work/1.html"; then
+  echo "FAIL: no report"; cat "$work/1.json"; failures=1
 fi
+for form in json html; do
+  diff "$work/1.$form" "$work/3.$form" >/dev/null ||
+    { echo "FAIL: the parallel report ($form) differs from the serial one"; diff "$work/1.$form" "$work/3.$form" | head; failures=1; }
+done
 if [ -n "$(ls -A "$TMPDIR")" ] || [ -e "$VANTOR_PREFS_DB" ] || [ -e "$HOME" ]; then
   echo "FAIL: stores left behind"; ls -la "$TMPDIR"; failures=1
 fi
