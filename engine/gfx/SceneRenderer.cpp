@@ -45,59 +45,64 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform float uFogDensity;
 out vec3 vNormal;
 out vec4 vColor;
-out vec3 vWorld;
+out vec3 vAmbient;
+out vec3 vFromEye;
 out vec4 vLight;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  vec3 n = normalize(transpose(inverse(mat3(m))) * aNormal);
+  vNormal = n;
   vColor = aColor * iColor;
+  // The hemisphere ambient follows the face, which is flat on these models.
+  vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vFromEye = (w.xyz - uEye) * uFogDensity;
   vLight = uLightViewProj * w;
   gl_Position = uViewProj * w;
 }
 )";
 
+// Lighting per pixel; ambient and the fog's distance come from the vertices
+// (the software rasteriser pays for every instruction here, per pixel).
 constexpr const char* kMeshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
+in vec3 vAmbient;
+in vec3 vFromEye;
 in vec4 vLight;
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform int uShadows;       // 0 none, 1 hard, 2 soft
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
-uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 out vec4 oColor;
-float Lit(vec3 n, float ndl) {
+float Lit(float ndl) {
   if (uShadows == 0 || ndl <= 0.0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0015 + 0.003 * (1.0 - ndl);
-  float ref = p.z - bias;
+  float ref = p.z - (0.0015 + 0.003 * (1.0 - ndl));
+  // Hard: one filtered tap. Soft: four filtered taps half a texel apart.
   if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, ref));
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, ref));
-  return sum / 9.0;
+  vec2 o = uShadowTexel * 0.75;
+  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), ref)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), ref)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), ref)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref)));
 }
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
+  vec3 n = gl_FrontFacing ? vNormal : -vNormal;
   float ndl = max(dot(n, -uLightDir), 0.0);
-  float lit = mix(1.0, Lit(n, ndl), uShadowStrength);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 c = vColor.rgb * (ambient + uLightColor * ndl * lit);
-  float d = length(vWorld - uEye) * uFogDensity;
-  c = mix(c, uFogColor, 1.0 - exp(-d * d));
+  float lit = mix(1.0, Lit(ndl), uShadowStrength);
+  vec3 c = vColor.rgb * (vAmbient + uLightColor * ndl * lit);
+  c = mix(c, uFogColor, 1.0 - exp(-dot(vFromEye, vFromEye)));
   oColor = vec4(c, 1.0);
 }
 )";
@@ -261,6 +266,7 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   uint64_t revision = 0;
   Vec3 centre{0};  // bounds in the mesh's own space
+  Vec3 extents{0};
   float radius = 0;
   int lastUsed = 0;
 };
@@ -438,6 +444,7 @@ struct SceneRenderer::Impl {
     g.revision = src.revision();
     const Bounds& b = src.bounds();
     g.centre = b.center;
+    g.extents = b.extents;
     g.radius = glm::length(b.extents);
   }
 
@@ -473,28 +480,46 @@ struct SceneRenderer::Impl {
 
   struct Batch {
     GpuMesh* mesh;
-    std::vector<Instance> all;      // every instance (shadow casters)
-    std::vector<Instance> visible;  // inside the view
+    std::vector<Instance> casters;  // every instance that can throw a shadow
+    std::vector<Instance> visible;  // inside the view, small ones
+    std::vector<Instance> large;    // inside the view, drawn after the small ones
   };
   std::unordered_map<GpuMesh*, Batch> batches;
+
+  // Ground that lies flat (roads, sand, floors) shades nothing below it, so
+  // it is left out of the shadow map, where it would cover every texel.
+  static bool IsFloor(const GpuMesh& g, const Mat4& m) {
+    const Vec3& e = g.extents;
+    auto along = [&](int axis) {
+      return std::fabs(m[0][axis]) * e.x + std::fabs(m[1][axis]) * e.y + std::fabs(m[2][axis]) * e.z;
+    };
+    return along(1) < 0.05f * std::max(along(0), along(2));
+  }
+
+  // Beyond this radius an object is drawn after the others: big things
+  // (buildings, ground) mostly lie behind small ones, and the depth test then
+  // spares their hidden pixels.
+  static constexpr float kLargeRadius = 4;
 
   void Add(GpuMesh* g, const Mat4& model, const Color& c, const Frustum& view, RenderStats& stats) {
     if (!g) return;
     Batch& b = batches[g];
     b.mesh = g;
     Instance inst{model, Vec4(c.r, c.g, c.b, c.a)};
-    b.all.push_back(inst);
+    if (!IsFloor(*g, model)) b.casters.push_back(inst);
     Vec3 centre = Vec3(model * Vec4(g->centre, 1));
-    if (SphereInside(view, centre, g->radius * MaxScale(model)))
-      b.visible.push_back(inst);
-    else
+    float radius = g->radius * MaxScale(model);
+    if (!SphereInside(view, centre, radius))
       ++stats.culled;
+    else
+      (radius > kLargeRadius ? b.large : b.visible).push_back(inst);
   }
 
   void Gather(const World& world, const Frustum& view, RenderStats& stats) {
     for (auto& [k, b] : batches) {
-      b.all.clear();
+      b.casters.clear();
       b.visible.clear();
+      b.large.clear();
     }
     // Objects that carry a mesh somewhere in their tree (the object and its ancestors).
     std::unordered_set<const Transform*> withMesh;
@@ -593,10 +618,11 @@ struct SceneRenderer::Impl {
                             static_cast<GLsizei>(inst.size()));
   }
 
-  // An orthographic box along the light that covers what the camera sees
-  // near it, snapped to whole texels so that shadows do not crawl as it moves.
+  // An orthographic box along the light over the stretch the camera sees
+  // near it (shadows farther away are lost in the fog), snapped to whole
+  // texels so that shadows do not crawl as it moves.
   Mat4 LightViewProj(const Vec3& lightDir, const ViewPoint& eye) const {
-    constexpr float kHalf = 36, kDepth = 150;
+    constexpr float kHalf = 26, kDepth = 120;
     Vec3 ahead = eye.rotation * Math::Forward;
     Vec3 focus = eye.position + ahead * (kHalf * 0.8f);
     Vec3 up = std::fabs(lightDir.y) > 0.99f ? Math::Forward : Math::Up;
@@ -623,7 +649,7 @@ struct SceneRenderer::Impl {
     std::vector<Instance> casters;
     for (auto& [k, b] : batches) {
       casters.clear();
-      for (const Instance& i : b.all)
+      for (const Instance& i : b.casters)
         if (SphereInside(lf, Vec3(i.model * Vec4(b.mesh->centre, 1)), b.mesh->radius * MaxScale(i.model)))
           casters.push_back(i);
       stats.shadowCasters += static_cast<int>(casters.size());
@@ -769,8 +795,8 @@ void SceneRenderer::Render(const World& world, int width, int height) {
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Only depth: the sky below fills every pixel the solids leave.
+  glClear(GL_DEPTH_BUFFER_BIT);
 
   const Vec3 zenith(0.30f, 0.52f, 0.85f), horizon(0.80f, 0.84f, 0.86f), ground(0.72f, 0.64f, 0.50f);
   glEnable(GL_DEPTH_TEST);
@@ -784,7 +810,7 @@ void SceneRenderer::Render(const World& world, int width, int height) {
   SetMat(p, "uLightViewProj", lightViewProj);
   SetVec(p, "uLightDir", Math::Normalized(lightDir));
   SetVec(p, "uLightColor", lightColor);
-  SetVec(p, "uSkyAmbient", Vec3(0.36f, 0.39f, 0.46f));
+  SetVec(p, "uSkyAmbient", Vec3(0.36f, 0.39f, 0.46f));  // vertex stage
   SetVec(p, "uGroundAmbient", Vec3(0.26f, 0.23f, 0.19f));
   SetInt(p, "uShadows", static_cast<int>(shadows));
   SetFloat(p, "uShadowStrength", shadowStrength);
@@ -796,16 +822,19 @@ void SceneRenderer::Render(const World& world, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
   SetInt(p, "uShadowMap", 0);
-  for (auto& [k, b] : m.batches) {
-    if (b.visible.empty()) continue;
-    // Near first, so that the depth test spares shading what is hidden.
-    std::sort(b.visible.begin(), b.visible.end(), [&eye](const Instance& x, const Instance& y) {
-      return Math::SqrMagnitude(Vec3(x.model[3]) - eye.position) < Math::SqrMagnitude(Vec3(y.model[3]) - eye.position);
-    });
-    ++stats_.meshDraws;
-    stats_.instances += static_cast<int>(b.visible.size());
-    m.Draw(*b.mesh, b.visible);
-  }
+  // Near first, so that the depth test spares shading what is hidden.
+  auto nearFirst = [&eye](const Instance& x, const Instance& y) {
+    return Math::SqrMagnitude(Vec3(x.model[3]) - eye.position) < Math::SqrMagnitude(Vec3(y.model[3]) - eye.position);
+  };
+  for (auto list : {&Impl::Batch::visible, &Impl::Batch::large})
+    for (auto& [k, b] : m.batches) {
+      std::vector<Instance>& inst = b.*list;
+      if (inst.empty()) continue;
+      std::sort(inst.begin(), inst.end(), nearFirst);
+      ++stats_.meshDraws;
+      stats_.instances += static_cast<int>(inst.size());
+      m.Draw(*b.mesh, inst);
+    }
   glDisable(GL_CULL_FACE);
 
   // The sky last among the solids, where nothing was drawn (it lies on the
