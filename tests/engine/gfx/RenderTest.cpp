@@ -185,11 +185,13 @@ TEST_F(Render, ShadowsDarkenTheGroundOnlyWhenSwitchedOn) {
   const Region behind{92, 72, 118, 78};
   const Region aside{20, 90, 40, 100};
   FramePixels off = Draw();
-  light->SetShadows(LightShadows::Hard);
-  FramePixels on = Draw();
-  EXPECT_LT(Luma(Mean(on, behind)), Luma(Mean(off, behind)) - 0.15f);
-  EXPECT_LT(Difference(on, off, aside), 0.02f);  // open ground is lit the same
-  EXPECT_GT(window_->renderStats().shadowCasters, 0);
+  for (LightShadows mode : {LightShadows::Hard, LightShadows::Soft}) {
+    light->SetShadows(mode);
+    FramePixels on = Draw();
+    EXPECT_LT(Luma(Mean(on, behind)), Luma(Mean(off, behind)) - 0.15f) << static_cast<int>(mode);
+    EXPECT_LT(Difference(on, off, aside), 0.02f) << static_cast<int>(mode);  // open ground is lit the same
+    EXPECT_EQ(window_->renderStats().shadowCasters, 1) << "the pillar; flat ground throws none";
+  }
 }
 
 TEST_F(Render, ParticleBurstAndLaserBeamChangeThePixelsWhereTheyAre) {
