@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -92,6 +93,15 @@ inline WaitAwaiter RealSeconds(double t) { return {WaitSpec{WaitKind::RealSecond
 inline WaitAwaiter Until(std::function<bool()> pred) {
   return {WaitSpec{WaitKind::Until, 0, std::move(pred)}};
 }
+/// Refused: g++ 12 destroys a class temporary made inside a co_await
+/// operand twice (a lambda whose captures own something, a braced
+/// aggregate), which frees what it holds while the wait still uses it. Name
+/// the predicate first (`auto done = [ref] {...}; co_await Until(done);`).
+/// Lambdas capturing only `this`, pointers or references are not affected.
+template <class F>
+  requires(std::is_class_v<F> && !std::is_trivially_destructible_v<F> &&
+           !std::is_same_v<std::remove_cv_t<F>, std::function<bool()>>)
+WaitAwaiter Until(F&& pred) = delete;
 inline WaitAwaiter EndOfFrame() { return {WaitSpec{WaitKind::EndOfFrame, 0, {}}}; }
 
 /// Names a started sequence so that it can be stopped.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
@@ -80,4 +83,43 @@ TEST(Sequences, DeactivationStopsAndStopCoroutineCancels) {
   s->StopCoroutine(h);
   w.Frame(0.02f);
   EXPECT_EQ(s->log.size(), 2u);
+}
+
+namespace {
+struct Owning {
+  std::shared_ptr<int> held;
+  bool operator()() const { return *held > 0; }
+};
+template <class F>
+concept WaitableTemporary = requires(F f) { Until(std::move(f)); };
+}  // namespace
+
+// Temporaries that own something are refused at compile time (the compiler
+// destroys them twice inside a co_await); named ones and plain lambdas pass.
+static_assert(!WaitableTemporary<Owning>);
+static_assert(WaitableTemporary<decltype([] { return true; })>);
+static_assert(WaitableTemporary<std::function<bool()>>);
+static_assert(requires(Owning& named) { Until(named); });
+
+TEST(Sequences, AnOwningPredicateHoldsItsCapturesWhileWaitingAndReleasesThemOnce) {
+  struct Waiter : Behaviour {
+    std::shared_ptr<int> gate = std::make_shared<int>(0);
+    bool done = false;
+    Co Run() {
+      Owning open{gate};
+      co_await Until(open);
+      done = true;
+    }
+  };
+  InitTypeTraits<Waiter>();
+  World w;
+  auto* s = w.CreateGameObject("s")->AddComponent<Waiter>();
+  const std::weak_ptr<int> watch = s->gate;
+  s->StartCoroutine(s->Run());
+  EXPECT_EQ(watch.use_count(), 3);  // the field, the named predicate, the wait's copy
+  w.Frame(0.02f);
+  *s->gate = 1;
+  w.Frame(0.02f);
+  EXPECT_TRUE(s->done);
+  EXPECT_EQ(watch.use_count(), 1);
 }
