@@ -5,11 +5,15 @@
 #include "engine/ui/EventSystem.h"
 #include "vantor/Game/Preferences/PrefDatasGameStats.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
+#include "vantor/Game/UI/MenuMain/Statistic/UILeaderBoard.h"
+#include "vantor/Game/UI/MenuMain/Statistic/UIPosition.h"
 #include "vantor/Game/UI/MenuMain/Statistic/UIStatistic.h"
 
 using namespace engine;
 using Vantor::Game::Preferences::PrefDatasGameStats;
 using Vantor::Game::Preferences::PrefDatasSocialCenter;
+using Vantor::Game::UI::MenuMain::Statistic::UILeaderBoard;
+using Vantor::Game::UI::MenuMain::Statistic::UIPosition;
 using Vantor::Game::UI::MenuMain::Statistic::UIStatistic;
 
 namespace {
@@ -43,6 +47,9 @@ struct Statistic : menus::MenuRig {
       *slots[i] = badge;
       badges.push_back(badge);
     }
+    GameObject* board = Object("board", root);
+    screen->leaderboard = board->AddComponent<UILeaderBoard>();
+    screen->leaderboard->bg = board->AddComponent<CanvasGroup>();
     w.FinishConstruction(root);
   }
   CanvasGroup* Group(const std::string& name) {
@@ -127,6 +134,72 @@ TEST_F(Statistic, ExitTakesClicksOnlyOnceFadedInAndStopsAsTheFadeOutStarts) {
   EXPECT_FALSE(ExitButton()->interactable());
   Frames(60, 0.01f);
   EXPECT_FALSE(root->activeSelf());  // hidden once the background has faded out
+  EXPECT_FLOAT_EQ(screen->leaderboard->bg->alpha(), 0);
+}
+
+struct LeaderBoard : menus::MenuRig {
+  void SetUp() override {
+    MenuRig::SetUp();
+    GameObject* root = Object("Board");
+    board = root->AddComponent<UILeaderBoard>();
+    board->bg = root->AddComponent<CanvasGroup>();
+    board->scories = Object("Scores", root)->transform();
+    for (int i = 0; i < 3; ++i) rows.push_back(Row("row" + std::to_string(i), board->scories->gameObject()));
+    plain = Object("divider", board->scories->gameObject())->AddComponent<CanvasGroup>();  // not a row
+    board->myScore = Row("mine", root);
+    rows.push_back(board->myScore.get());
+  }
+  UIPosition* Row(const std::string& name, GameObject* parent) {
+    GameObject* go = Object(name, parent);
+    go->AddComponent<CanvasGroup>()->SetAlpha(0);
+    auto* row = go->AddComponent<UIPosition>();
+    row->number = MakeText("number", go);
+    row->userName = MakeText("name", go);
+    row->score = MakeText("score", go);
+    row->number->SetText("7");
+    return row;
+  }
+  static float Alpha(Component* c) { return c->GetComponent<CanvasGroup>()->alpha(); }
+
+  UILeaderBoard* board = nullptr;
+  std::vector<UIPosition*> rows;
+  CanvasGroup* plain = nullptr;
+};
+
+TEST_F(LeaderBoard, ARowTakesItsValuesAndKeepsItsPlaceWhenNoneIsGiven) {
+  struct Case {
+    const char* pos;
+    const char* shownPlace;
+  } cases[] = {{"3", "3"}, {"", "7"}};
+  for (const Case& c : cases) {
+    UIPosition* row = rows[0];
+    row->number->SetText("7");
+    row->GetComponent<CanvasGroup>()->SetAlpha(0);
+    row->SetUserValue("driver", "1200", c.pos);
+    EXPECT_EQ(row->number->text(), c.shownPlace) << c.pos;
+    EXPECT_EQ(row->userName->text(), "driver");
+    EXPECT_EQ(row->score->text(), "1200");
+    Frames(26);  // 0.52 s: the 0.5 s fade-in is over
+    EXPECT_FLOAT_EQ(Alpha(row), 1) << c.pos;
+  }
+}
+
+TEST_F(LeaderBoard, HidingFadesThePanelAndEveryRowIncludingThePlayersOwn) {
+  for (UIPosition* row : rows) row->GetComponent<CanvasGroup>()->SetAlpha(1);
+  plain->SetAlpha(1);
+  board->Show();  // shows nothing: no service fills the rows
+  EXPECT_FALSE(board->IsShow());
+  EXPECT_FLOAT_EQ(board->bg->alpha(), 1);
+  board->Hide();
+  Frames(13);  // half way: all fade together
+  for (UIPosition* row : rows) {
+    EXPECT_GT(Alpha(row), 0);
+    EXPECT_LT(Alpha(row), 1);
+  }
+  Frames(13);
+  EXPECT_FLOAT_EQ(board->bg->alpha(), 0);
+  for (UIPosition* row : rows) EXPECT_FLOAT_EQ(Alpha(row), 0) << row->name();
+  EXPECT_FLOAT_EQ(plain->alpha(), 1);
 }
 
 }  // namespace
