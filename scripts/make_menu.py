@@ -17,6 +17,7 @@ from content_json import asset, comp, obj, path, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 from menu_controls import EXIT as CONTROLS_EXIT, ROOT as CONTROLS_ROOT, controls_screen  # noqa: E402
 from menu_options import options_screen  # noqa: E402
+from menu_statistics import EXIT as STATISTICS_EXIT, open_call as open_statistics, statistics_screen  # noqa: E402
 from ui_content import (GOLD, WHITE, button, canvas, clicks, group, image, label, rect,  # noqa: E402
                         screen_fade)
 
@@ -50,8 +51,7 @@ def main_menu():
     root = "Menu"
     names = ["Start", "Shop", "Achievements", "Options"]
     buttons = [button(n, f"{root}/{n}", n.upper(), (0.5, 0.5), (0, 40 - 80 * i), alpha=0.0,
-                      on_click=clicks(path("Achievements Screen", "UIMenuPlaceholder"), "Open")
-                      if n == "Achievements" else None)
+                      on_click=open_statistics() if n == "Achievements" else None)
                for i, n in enumerate(names)]
     buttons.append(button("Exit", f"{root}/Exit", "EXIT", (1, 0), (-30, 30), (180, 50), pivot=(1, 0), font=24))
     return canvas(root, 10, [
@@ -67,7 +67,7 @@ def main_menu():
              _loader=tmpl(LOADER), _loaderPostion=[0, 0, 0], _loaderSceneName=FIRST_LEVEL,
              _fadeOut=path("Fade", "UIFade"), _prefDataGame=asset("prefs/game_stats")),
         comp("UIBackKey", _buttons=[path(CONTROLS_EXIT, "Button"), path("Options Screen/Panel/Back", "Button"),
-                                    path("Achievements Screen/Panel/Back", "Button"),
+                                    path(STATISTICS_EXIT, "Button"),
                                     path("Shop/Exit", "Button")])])
 
 
@@ -138,25 +138,13 @@ def shop():
                    _underliningItems=path(f"{root}/Items Mark"), _coins=path(f"{root}/Coins", "RectTransform"))])
 
 
-def placeholder(root, title, selected):
-    """A screen still to come: its title, a notice and the way back."""
-    return canvas(root, 30, [obj("Panel", comps=[rect(stretch=True)], children=[
-        image("Dim", stretch=True, colour=[0.05, 0.06, 0.1, 0.85]),
-        label("Title", (0.5, 0.5), (0, 120), title, 56, GOLD, align="MiddleCenter", box=(800, 70)),
-        label("Notice", (0.5, 0.5), (0, 40), "Coming soon", 30, WHITE, align="MiddleCenter", box=(800, 40)),
-        button("Back", f"{root}/Panel/Back", "BACK", (0.5, 0.5), (0, -80))])],
-        comps=[comp("UIMenuPlaceholder", _menuStart=path("Menu", "UIStart"), _panel=path(f"{root}/Panel"),
-                    _back=path(f"{root}/Panel/Back", "Button"), _selectedButton=path(f"Menu/{selected}"))])
-
-
 def menu_scene():
     background = canvas("Background", 0, [
         image("Sky", stretch=True, colour=[0.1, 0.12, 0.2, 1], raycast=True),
         image("Sand", (0.5, 0), (0, 0), (4000, 90), [0.55, 0.45, 0.3, 1], raycast=False)])
     return {"scene": MENU_SCENE, "objects": [
         background, main_menu(), shop(), options_screen(controls=path(CONTROLS_ROOT, "UIControls")),
-        placeholder("Achievements Screen", "ACHIEVEMENTS", "Achievements"),
-        controls_screen(path("Options Screen", "UIOptions")), screen_fade(),
+        statistics_screen(), controls_screen(path("Options Screen", "UIOptions")), screen_fade(),
         # Lives for the whole launch from the first scene on: counts retries
         # and shows an interstitial when one is due.
         obj("Adverts", comps=[comp("AdvertAdmob")]),

@@ -350,15 +350,17 @@ void SceneView::DrawUi(World& world, ImDrawList& draw, float height) const {
   // The focused control (keyboard and pad navigation) gets a bright frame.
   auto* events = world.FindSystem<EventSystem>();
   GameObject* focused = events ? events->currentSelectedGameObject() : nullptr;
-  if (focused && focused->activeInHierarchy())
+  // It fades with the control: a screen may focus a button before fading it in.
+  const float alpha = focused ? CanvasGroup::EffectiveAlpha(*focused) : 0.f;
+  if (focused && focused->activeInHierarchy() && alpha > 0)
     if (auto* rt = focused->GetComponent<RectTransform>()) {
       ScreenRect r = rt->screenRect();
       ImVec2 a(r.min.x - 4, height - r.max.y - 4), b(r.max.x + 4, height - r.min.y + 4);
-      draw.AddRect(a, b, ToImColor({0, 0, 0, 0.5f}), 6, 0, 7);
-      draw.AddRect(a, b, ToImColor({1, 0.85f, 0.2f, 1}), 6, 0, 3.5f);
+      draw.AddRect(a, b, ToImColor({0, 0, 0, 0.5f}, alpha), 6, 0, 7);
+      draw.AddRect(a, b, ToImColor({1, 0.85f, 0.2f, 1}, alpha), 6, 0, 3.5f);
       float cy = (a.y + b.y) * 0.5f, s = std::min(12.0f, (b.y - a.y) * 0.4f);
       draw.AddTriangleFilled(ImVec2(a.x - 6 - s, cy - s), ImVec2(a.x - 6, cy), ImVec2(a.x - 6 - s, cy + s),
-                             ToImColor({1, 0.85f, 0.2f, 1}));
+                             ToImColor({1, 0.85f, 0.2f, 1}, alpha));
     }
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "MenuRig.h"
+#include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "vantor/Game/Preferences/PrefDatasGameStats.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
@@ -120,7 +121,9 @@ TEST_F(Statistic, WithNothingEarnedTheTotalsFollowTheBackgroundAtOnce) {
 }
 
 TEST_F(Statistic, ExitTakesClicksOnlyOnceFadedInAndStopsAsTheFadeOutStarts) {
+  LogCapture log;
   root->SetActive(true);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());  // the board's show starts though it is enabled after the screen
   // Background 0.5 s, totals 0.5 s, then the exit's own 0.5 s fade.
   int shown = FramesUntil([&] { return screen->isShowAchivement; }, 300, 0.01f);
   EXPECT_FALSE(ExitButton()->interactable());

@@ -6,7 +6,16 @@
 
 namespace Vantor::Game::UI::MenuMain::Statistic {
 
-void UILeaderBoard::Show() { StartCoroutine(ShowSequence()); }
+void UILeaderBoard::Show() {
+  showPending_ = !gameObject()->activeInHierarchy();
+  if (!showPending_) StartCoroutine(ShowSequence());
+}
+
+void UILeaderBoard::OnEnable() {
+  if (!showPending_) return;
+  showPending_ = false;
+  StartCoroutine(ShowSequence());
+}
 
 engine::Co UILeaderBoard::ShowSequence() { co_await engine::Seconds(kShowSeconds); }
 

@@ -16,7 +16,11 @@ class UILeaderBoard : public engine::Behaviour {
   static constexpr float kShowSeconds = 2;
   static constexpr float kFadeSeconds = 0.5f;
 
+  void OnEnable() override;
+
   bool IsShow() const { return false; }
+  /// Asked while the screen around it is being enabled (before this object
+  /// is), the sequence starts as this object's own enabling comes.
   void Show();
   void Hide();
 
@@ -29,6 +33,7 @@ class UILeaderBoard : public engine::Behaviour {
 
  private:
   engine::Co ShowSequence();
+  bool showPending_ = false;
 };
 
 }  // namespace Vantor::Game::UI::MenuMain::Statistic

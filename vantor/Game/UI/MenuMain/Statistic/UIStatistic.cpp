@@ -142,6 +142,7 @@ const auto kReg = engine::Register<UIStatistic, engine::Behaviour>("UIStatistic"
                       .Field("countTotalKills", &UIStatistic::countTotalKills)
                       .Field("countTotalTime", &UIStatistic::countTotalTime)
                       .Field("_buttonExit", &UIStatistic::_buttonExit)
+                      .Method("Show", &UIStatistic::Show)
                       .Method("Hide", &UIStatistic::Hide);
 }  // namespace
 
