@@ -4,6 +4,24 @@
 # drop the ones nothing references).
 set_property(GLOBAL PROPERTY VANTOR_MODULES "")
 
+# Precompiled headers: almost every file includes these, and parsing them
+# was a third of a typical file's compile time (gtest and gmock alone are
+# more in a test file). One header for the engine and the game, one for
+# the tests, which add GoogleTest.
+set(VANTOR_PCH_STD
+    <algorithm> <array> <cmath> <coroutine> <cstdint> <functional> <map>
+    <memory> <optional> <string> <string_view> <unordered_map> <utility>
+    <variant> <vector> <glm/glm.hpp>)
+set(VANTOR_PCH_CORE
+    "${PROJECT_SOURCE_DIR}/engine/core/Register.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/World.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/GameObject.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/Behaviour.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/Log.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/Math.h"
+    "${PROJECT_SOURCE_DIR}/engine/core/Coroutine.h")
+set_property(GLOBAL PROPERTY VANTOR_TEST_PCH_OWNER "")
+
 # vantor_engine_module(<name> [DEPS <targets...>])
 # Builds engine/<name>/*.cpp into the object library engine_<name>.
 function(vantor_engine_module name)
@@ -12,6 +30,14 @@ function(vantor_engine_module name)
   add_library(engine_${name} OBJECT ${srcs})
   target_include_directories(engine_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(engine_${name} PUBLIC ${M_DEPS})
+  # engine_core makes the precompiled header; the other modules and the
+  # game reuse it (their flags are the same; a header made per module cost
+  # more than it saved).
+  if(VANTOR_PCH AND name STREQUAL "core")
+    target_precompile_headers(engine_core PRIVATE ${VANTOR_PCH_STD} ${VANTOR_PCH_CORE})
+  elseif(VANTOR_PCH AND NOT name STREQUAL "gfx")
+    target_precompile_headers(engine_${name} REUSE_FROM engine_core)
+  endif()
   if(NOT name STREQUAL "gfx")
     set_property(GLOBAL APPEND PROPERTY VANTOR_MODULES engine_${name})
   endif()
@@ -32,6 +58,17 @@ function(vantor_test name dir)
   add_executable(${name} ${srcs})
   vantor_link_all(${name})
   target_link_libraries(${name} PRIVATE vantor_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
+  if(VANTOR_PCH)
+    # One precompiled header for all test programs: they share their flags.
+    get_property(owner GLOBAL PROPERTY VANTOR_TEST_PCH_OWNER)
+    if(owner)
+      target_precompile_headers(${name} REUSE_FROM ${owner})
+    else()
+      target_precompile_headers(${name} PRIVATE ${VANTOR_PCH_STD} ${VANTOR_PCH_CORE}
+                                <gtest/gtest.h> <gmock/gmock.h>)
+      set_property(GLOBAL PROPERTY VANTOR_TEST_PCH_OWNER ${name})
+    endif()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "VANTOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -8,6 +8,7 @@ PKGS=(cmake ninja-build g++ pkg-config ccache
       libcli11-dev
       xvfb xauth libgl1-mesa-dri libegl-dev
       libgtest-dev libgmock-dev libbenchmark-dev libmcrypt-dev
+      lld                    # links the programs faster than ld.bfd
       clang libclang-rt-14-dev)  # the fuzz build: clang with libFuzzer
 missing=()
 for p in "${PKGS[@]}"; do
