@@ -81,15 +81,20 @@ TEST_F(CarParts, ShowHideShowsTheCoverWithoutGunsAndTheBoughtAmmoBoxes) {
     PrefDatasSItems::Product item;
     bool buyItem;
     bool cover;
+    bool laser = false;  // the record holds the laser as owned
   };
   const Case cases[] = {{nullptr, PrefDatasSItems::Product::SmallAmmo, false, true},
                         {"_isBuyTurret", PrefDatasSItems::Product::SmallAmmo, true, false},
+                        {"_isBuyMinigun", PrefDatasSItems::Product::SmallAmmo, false, false},
                         {"_isBuyRocket", PrefDatasSItems::Product::MediumAmmo, true, false},
-                        {"_isBuyFire", PrefDatasSItems::Product::LargeAmmoBox, true, false}};
+                        {"_isBuyFire", PrefDatasSItems::Product::LargeAmmoBox, true, false},
+                        // The laser alone does not take the cover off: it is not asked.
+                        {nullptr, PrefDatasSItems::Product::SmallAmmo, false, true, true}};
   for (const Case& c : cases) {
     PlayerPrefs::DeleteAll();
     if (c.gunKey) PlayerPrefs::SetInt(c.gunKey, 1);
     PrefDatasSGuns guns;
+    guns._isBuyLaser = c.laser;
     PrefDatasSItems items;
     if (c.buyItem) items.Buy(c.item);
     World world;
@@ -106,7 +111,7 @@ TEST_F(CarParts, ShowHideShowsTheCoverWithoutGunsAndTheBoughtAmmoBoxes) {
     sh->_ammoLarge = large;
     world.FinishConstruction(car);
     world.Frame(0.02f);
-    std::string what = c.gunKey ? c.gunKey : "no gun";
+    std::string what = c.gunKey ? c.gunKey : (c.laser ? "laser only" : "no gun");
     EXPECT_EQ(cover->activeSelf(), c.cover) << what;
     EXPECT_EQ(small->activeSelf(), c.buyItem && c.item == PrefDatasSItems::Product::SmallAmmo) << what;
     EXPECT_EQ(medium->activeSelf(), c.buyItem && c.item == PrefDatasSItems::Product::MediumAmmo) << what;

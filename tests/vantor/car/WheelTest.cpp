@@ -93,6 +93,7 @@ TEST_F(WheelRules, HandBrakeGripAndTorque) {
     float extremum;
     float brake;
     float motor;  // expected motor torque; -1: not checked
+    bool handBrake = true;
   };
   const Case cases[] = {
       {WheelType::Motor, 20, true, 0.05f, 0.085f, 0.5f, 100, 0},
@@ -102,11 +103,18 @@ TEST_F(WheelRules, HandBrakeGripAndTorque) {
       // Braked, a SteerAndMotor wheel keeps its grip and gets no motor torque.
       {WheelType::SteerAndMotor, 20, true, -1, -1, 0.5f, 100, 0},
       {WheelType::Steer, 20, true, -1, -1, 0.5f, 100, 0},
+      // Released, it takes its normal grip back like a Motor wheel.
+      {WheelType::SteerAndMotor, 20, false, 1, 1, 1, 0, -1},
+      // A wheel the hand brake does not act on: no brake torque, grip and extremum left alone.
+      {WheelType::Motor, 20, true, -1, -1, 0.8f, 0, 0, false},
   };
   for (const Case& c : cases) {
     wheel.wheelType = c.type;
+    wheel.handBreakable = c.handBrake;
     wc.forwardFriction.stiffness = 0.7f;
     wc.sidewaysFriction.stiffness = 0.7f;
+    wc.sidewaysFriction.extremumValue = 0.8f;
+    wc.brakeTorque = 0;
     Step(c.speed, c.braked);
     const char* what = c.braked ? "braked" : "free";
     EXPECT_FLOAT_EQ(wc.forwardFriction.stiffness, c.forwardStiffness < 0 ? 0.7f : c.forwardStiffness)
@@ -136,14 +144,58 @@ TEST_F(WheelRules, FrontGripSlipsWhileDrivingBackwards) {
   front.myForwardFriction = 1;
   front.mySidewayFriction = 1;
   w.Frame(0.02f);
-  car.SetCurrentSpeed(-2);
-  front.Update();
-  EXPECT_FLOAT_EQ(fc.forwardFriction.stiffness, 0.05f);
-  EXPECT_FLOAT_EQ(fc.sidewaysFriction.stiffness, 0.085f);
-  car.SetCurrentSpeed(0);
-  front.Update();
-  EXPECT_FLOAT_EQ(fc.forwardFriction.stiffness, 1);
-  EXPECT_FLOAT_EQ(fc.sidewaysFriction.stiffness, 1);
+  struct Case {
+    WheelType type;
+    bool braked;
+    bool changes;  // the front grip operation acts on this wheel
+  };
+  const Case cases[] = {{WheelType::Steer, false, true},         {WheelType::Steer, true, true},
+                        {WheelType::SteerAndMotor, false, true}, {WheelType::SteerAndMotor, true, false},
+                        {WheelType::Motor, false, false},        {WheelType::JustAWheel, false, false}};
+  for (const Case& c : cases) {
+    front.wheelType = c.type;
+    car.SetBraked(c.braked);
+    fc.forwardFriction.stiffness = fc.sidewaysFriction.stiffness = 0.7f;
+    car.SetCurrentSpeed(-2);
+    front.Update();
+    EXPECT_FLOAT_EQ(fc.forwardFriction.stiffness, c.changes ? 0.05f : 0.7f) << int(c.type) << c.braked;
+    EXPECT_FLOAT_EQ(fc.sidewaysFriction.stiffness, c.changes ? 0.085f : 0.7f) << int(c.type) << c.braked;
+    car.SetCurrentSpeed(0);
+    front.Update();
+    EXPECT_FLOAT_EQ(fc.forwardFriction.stiffness, c.changes ? 1 : 0.7f) << int(c.type) << c.braked;
+    EXPECT_FLOAT_EQ(fc.sidewaysFriction.stiffness, c.changes ? 1 : 0.7f) << int(c.type) << c.braked;
+  }
+}
+
+// One frame of 0.02 s: the mesh spins about its own x axis by rpm / 60 x 360
+// degrees per second, and a steering wheel's mesh takes the collider's angle.
+TEST_F(WheelRules, TheMeshSpinsWithTheRpmAndTurnsWithTheSteerAngle) {
+  Transform* mesh = wheel.wheelMesh;
+  ASSERT_NE(mesh, nullptr);
+  struct Case {
+    WheelType type;
+    float rpm;
+    float steer;
+    Vec3 start;     // the mesh's local Euler angles before the frame
+    Vec3 expected;  // and after it
+  };
+  const Case cases[] = {
+      {WheelType::Motor, 60, 20, Vec3(0), Vec3(7.2f, 0, 0)},  // no steering on a motor wheel
+      {WheelType::JustAWheel, -150, 0, Vec3(0), Vec3(-18, 0, 0)},
+      {WheelType::Steer, 0, 20, Vec3(0, 0, 10), Vec3(0, 10, 10)},  // y = steer angle - z
+      {WheelType::SteerAndMotor, 30, -15, Vec3(0), Vec3(3.6f, -15, 0)},
+  };
+  for (const Case& c : cases) {
+    wheel.wheelType = c.type;
+    wc.SetRpm(c.rpm);
+    wc.steerAngle = c.steer;
+    mesh->SetLocalEulerAngles(c.start);
+    wheel.Update();
+    EXPECT_LT(Math::Angle(mesh->localRotation(), Math::Euler(c.expected)), 0.05f)
+        << "type " << int(c.type) << " rpm " << c.rpm << ": " << Math::EulerAngles(mesh->localRotation()).x
+        << ", " << Math::EulerAngles(mesh->localRotation()).y << ", "
+        << Math::EulerAngles(mesh->localRotation()).z;
+  }
 }
 
 TEST_F(WheelRules, TurnedOffWheelsDoNothing) {

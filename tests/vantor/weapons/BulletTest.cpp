@@ -53,15 +53,18 @@ struct BulletWorld {
 };
 
 // At speed 20 and the 50 Hz step a bullet moves 0.4 a step and strikes what
-// its feelers find less than 0.56 ahead.
+// its feelers find less than 0.56 ahead. Static and crashable scenery alike
+// only show the impact: a bullet never breaks a crate.
 TEST(BulletStrike, StrikesWithinOnePointFourStepsAndScenerySeesNoHit) {
   struct Case {
     float gap;
     int stepsToStrike;
+    int layer = 10;
   };
-  for (Case c : {Case{0.55f, 1}, Case{0.57f, 2}, Case{0.95f, 2}, Case{0.97f, 3}}) {
+  for (Case c : {Case{0.55f, 1}, Case{0.57f, 2}, Case{0.95f, 2}, Case{0.97f, 3}, Case{0.55f, 1, 13},
+                 Case{0.97f, 3, 13}}) {
     BulletWorld bw;
-    GameObject* wall = Wall(bw.w, 10);
+    GameObject* wall = Wall(bw.w, 10, c.layer);
     Ref<Bullet> b = bw.Fire(Vec3(0, 3, 10 - c.gap), Vec3(0, 0, 1));
     int steps = 0;
     while (b && steps < 10) {
@@ -94,6 +97,20 @@ TEST(BulletStrike, AZombieGetsTheBulletsPowerAndType) {
   EXPECT_EQ(hits[0].type, Bullet::Type::fire);
   EXPECT_NEAR(hits[0].vec.z, 1, 1e-4f);
   EXPECT_EQ(bw.Named("fx zombie").size(), 1u);
+}
+
+// The left feeler is cast first; what only the right one meets is struck all the same.
+TEST(BulletStrike, EitherFeelerFindsTheZombie) {
+  for (const Quat& side : {Bullet::RAY_LEFT, Bullet::RAY_RIGHT}) {
+    BulletWorld bw;
+    bw.tpl->GetComponent<Bullet>()->radius = 0.5f;
+    const Vec3 offset = side * Vec3(0, 0, 1) * 0.5f;  // the feeler's start beside the bullet
+    GameObject* z = AddTarget(bw.w, Vec3(0, 0.85f, 3) + offset, 8, 0.2f);
+    Ref<Bullet> b = bw.Fire(Vec3(0, 1, 0), Vec3(0, 0, 1));
+    for (int i = 0; i < 30 && b; ++i) bw.w.Frame(0.02f);
+    EXPECT_FALSE(b) << offset.x;
+    EXPECT_EQ(z->GetComponent<Target>()->hits.size(), 1u) << offset.x;
+  }
 }
 
 TEST(BulletLife, ExpiresAfterItsLiveTimeWithTheVoidEffectAtTheOrigin) {

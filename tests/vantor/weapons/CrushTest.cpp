@@ -103,6 +103,23 @@ TEST(CrushChain, BreaksPastOneAndAHalfTimesItsLengthAndHidesTwoSecondsLater) {
   EXPECT_FALSE(c.anchor->activeSelf());
 }
 
+// After the break the weight is handed its break speed after every frame
+// until the first sequence ends, whatever slows it meanwhile.
+TEST(CrushChain, TheBrokenWeightFliesOnWithItsBreakSpeed) {
+  ChainRig c;
+  c.Loosen();
+  auto* body = c.weight->GetComponent<Rigidbody>();
+  c.weight->transform()->SetPosition(Vec3(0, 1, -9.2f));
+  body->SetVelocity(Vec3(1, 0, -3));
+  c.rig.Run(1);
+  ASSERT_EQ(c.link->GetComponent<Joint>()->ConnectedBody(), nullptr);  // broken in this frame
+  for (int i = 0; i < 3; ++i) {
+    body->SetVelocity(Vec3(0));
+    c.rig.Run(1);
+    EXPECT_LT(Math::Distance(body->Velocity(), Vec3(1, 0, -3)), 1e-4f) << "frame " << i;
+  }
+}
+
 TEST(CrushChain, AnUnwatchedChainDoesNotBreak) {
   ChainRig c;
   c.Loosen();
@@ -140,6 +157,10 @@ TEST(CrushSweep, HitsEverythingInItsSphereEveryStepByLayer) {
   EXPECT_NEAR(z[0].force, 4 * CurshingBullet::HIT_FORCE_MULTIPLER, 1e-5f);
   EXPECT_NEAR(z[0].vec.z, 1, 1e-5f);
   EXPECT_FLOAT_EQ(z[0].vec.y, 0.15f);
+  // Crashable scenery is pushed along the same direction with half the speed.
+  auto& pushed = crash->GetComponent<Target>()->hits;
+  EXPECT_EQ(pushed.back().form, 2);
+  EXPECT_LT(Math::Distance(pushed.back().vec, Vec3(0, 0.15f, 1) * 2.f), 1e-4f);
 }
 
 TEST(WeaponsBack, SwitchesOnTheFirstChild) {

@@ -115,6 +115,68 @@ TEST(KnifeCut, CutsAnObjectOncePerWindowAndAgainAfterTwoSeconds) {
   EXPECT_FALSE(k.blades[0][0]->IsBroken());
 }
 
+// A crashable prop is cut like a zombie; only static scenery breaks the blade.
+TEST(KnifeCut, ACrashablePropIsCutAndTheBladeStaysWhole) {
+  KnifeRig k;
+  GameObject* crate = Block(k.w, Vec3(-1.5f, 0.85f, 1), 13);
+  k.sides[0]->SetActiveKnife(0);
+  k.rig.Run(6);
+  auto& hits = crate->GetComponent<Target>()->hits;
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].form, 3);
+  EXPECT_EQ(hits[0].type, Vantor::Game::UnitBase::BulletType::knife);
+  EXPECT_FALSE(k.blades[0][0]->IsBroken());
+  EXPECT_TRUE(k.Debris().empty());
+}
+
+// StOn -> StHit -> StOn: a blade cuts at most once every three frames, even
+// with a fresh object in front of it in every frame.
+TEST(KnifeCut, ABladeCutsAtMostOnceEveryThreeFrames) {
+  KnifeRig k;
+  std::vector<GameObject*> zs;
+  for (int i = 0; i < 12; ++i) zs.push_back(AddTarget(k.w, Vec3(50.f + 3.f * i, 0.85f, 1), 8, 0.3f));
+  k.sides[0]->SetActiveKnife(0);
+  k.rig.Run(2);  // StIdle hands over; StOn looks from the next frame on
+  ASSERT_TRUE(k.blades[0][0]->InState(&UnitKnife::StOn));
+  for (int i = 0; i < 12; ++i) {
+    if (i > 0) zs[static_cast<size_t>(i - 1)]->transform()->SetPosition(Vec3(50.f + 3.f * (i - 1), 0.85f, 1));
+    zs[static_cast<size_t>(i)]->transform()->SetPosition(Vec3(-1.5f, 0.85f, 1));
+    k.w.System<PhysicsWorld>().SyncTransforms();
+    k.rig.Run(1);
+  }
+  std::vector<int> cut;
+  for (int i = 0; i < 12; ++i)
+    if (!zs[static_cast<size_t>(i)]->GetComponent<Target>()->hits.empty()) cut.push_back(i);
+  EXPECT_EQ(cut, (std::vector<int>{0, 3, 6, 9}));
+}
+
+// Every applied cut extends the window to 2 s after it, and the window
+// remembers every object cut in it, not only the last.
+TEST(KnifeCut, ASecondObjectExtendsTheWindowWithoutFreeingTheFirst) {
+  KnifeRig k;
+  GameObject* a = AddTarget(k.w, Vec3(-1.5f, 0.85f, 1), 8, 0.3f);
+  GameObject* b = AddTarget(k.w, Vec3(50, 0.85f, 1), 8, 0.3f);
+  auto put = [&](GameObject* front, GameObject* away) {
+    front->transform()->SetPosition(Vec3(-1.5f, 0.85f, 1));
+    away->transform()->SetPosition(Vec3(50, 0.85f, 1));
+    k.w.System<PhysicsWorld>().SyncTransforms();
+  };
+  auto& hitsA = a->GetComponent<Target>()->hits;
+  auto& hitsB = b->GetComponent<Target>()->hits;
+  k.sides[0]->SetActiveKnife(0);
+  ASSERT_GE(k.rig.RunUntil([&] { return !hitsA.empty(); }, 20), 0);  // A at t
+  k.rig.RunSeconds(1.0f);
+  put(b, a);
+  ASSERT_GE(k.rig.RunUntil([&] { return !hitsB.empty(); }, 20), 0);  // B at about t + 1: window to t + 3
+  k.rig.RunSeconds(1.4f);                                             // t + 2.4
+  put(a, b);
+  k.rig.RunSeconds(0.4f);  // t + 2.8: A is still in the window
+  EXPECT_EQ(hitsA.size(), 1u);
+  k.rig.RunSeconds(0.4f);  // past t + 3
+  EXPECT_EQ(hitsA.size(), 2u);
+  EXPECT_EQ(hitsB.size(), 1u);
+}
+
 TEST(KnifeCut, TheFirstRayDecidesBetweenAZombieAndAWall) {
   for (bool wallFirst : {true, false}) {
     std::vector<Vec3> points = {Vec3(0, 0, 0), Vec3(0, 0.5f, 0)};
