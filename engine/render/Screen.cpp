@@ -21,6 +21,10 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
   width_ = width;
   height_ = height;
   fullScreen_ = fullScreen;
+  if (!fullScreen) {
+    windowedWidth_ = width;
+    windowedHeight_ = height;
+  }
   for (const Resolution& r : resolutions_)
     if (r.width == width && r.height == height) refreshRate_ = r.refreshRate;
 }
@@ -34,10 +38,21 @@ void Screen::SetVSync(bool on) {
   vSync_ = on;
 }
 
+void Screen::SetFullScreen(bool value) {
+  if (value)
+    SetResolution(width_, height_, true);
+  else
+    SetResolution(windowedWidth_, windowedHeight_, false);
+}
+
 void Screen::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) return;  // a minimised window keeps the last size
   width_ = width;
   height_ = height;
+  if (!fullScreen_) {
+    windowedWidth_ = width;
+    windowedHeight_ = height;
+  }
 }
 
 }  // namespace engine

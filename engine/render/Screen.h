@@ -37,7 +37,9 @@ class Screen : public WorldSystem {
   int width() const { return width_; }
   int height() const { return height_; }
   bool fullScreen() const { return fullScreen_; }
-  void SetFullScreen(bool value) { SetResolution(width_, height_, value); }
+  /// Full screen at the current size; leaving it returns to the last size
+  /// the screen had in a window.
+  void SetFullScreen(bool value);
   Resolution currentResolution() const { return {width_, height_, refreshRate_}; }
 
   /// The supported modes, smallest first (the platform's order).
@@ -66,6 +68,8 @@ class Screen : public WorldSystem {
   int refreshRate_ = 60;
   bool fullScreen_ = false;
   bool vSync_ = false;
+  int windowedWidth_ = kDefaultWidth;
+  int windowedHeight_ = kDefaultHeight;
   std::vector<Resolution> resolutions_;
   ScreenDisplay* display_ = nullptr;
 };

@@ -119,6 +119,19 @@ TEST(Screen, RefusesSizesThatAreNotPositive) {
   EXPECT_TRUE(s.fullScreen());
 }
 
+TEST(Screen, LeavingFullScreenReturnsToTheWindowsSize) {
+  World world;
+  Screen& s = world.System<Screen>();
+  s.SetSize(1000, 700);  // the player resized the window
+  s.SetFullScreen(true);
+  s.SetSize(1920, 1080);  // the window fills the desktop
+  EXPECT_TRUE(s.fullScreen());
+  s.SetFullScreen(false);
+  EXPECT_FALSE(s.fullScreen());
+  EXPECT_EQ(s.width(), 1000);
+  EXPECT_EQ(s.height(), 700);
+}
+
 TEST(Screen, KeepsItsModeWhenTheDisplayRefuses) {
   struct Refusing : ScreenDisplay {
     int calls = 0;

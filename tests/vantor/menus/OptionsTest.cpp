@@ -347,6 +347,15 @@ TEST_F(Switches, FullScreenAndVSyncApplyToTheWindowAndTheRecordFollowsIt) {
   EXPECT_TRUE(options.VSync());
   screen().SetDisplay(nullptr);
   EXPECT_FALSE(PlayerPrefs::HasKey("_fullScreen"));  // for this launch only
+
+  // With no resolution chosen, full screen and back keep the window's own size.
+  options._resolution = {};
+  screen().SetSize(1000, 700);
+  full->Switch();
+  screen().SetSize(1920, 1080);  // the window fills the desktop
+  full->Switch();
+  EXPECT_EQ(screen().currentResolution().width, 1000);
+  EXPECT_EQ(screen().height(), 700);
 }
 
 TEST_F(Switches, CameraViewTurnsOverAndShadowsAreStoredForTheLevelsLight) {

@@ -23,10 +23,12 @@ void UIOptionSwitch::Switch() {
   engine::Screen& screen = world()->System<engine::Screen>();
   switch (_setting) {
     case Setting::FullScreen: {
-      // Back in a window it takes the chosen resolution again (or keeps its size).
-      auto r = _prefOptions->CurrentResolution();
-      if (r.width <= 0 || r.height <= 0) r = {screen.width(), screen.height(), 0};
-      screen.SetResolution(r.width, r.height, !_prefOptions->FullScreen());
+      // A chosen resolution is kept; without one the window keeps its size.
+      const bool full = !_prefOptions->FullScreen();
+      if (auto r = _prefOptions->CurrentResolution(); r.width > 0 && r.height > 0)
+        screen.SetResolution(r.width, r.height, full);
+      else
+        screen.SetFullScreen(full);
       _prefOptions->SetFullScreen(screen.fullScreen());  // what the window took
       break;
     }
