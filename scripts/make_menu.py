@@ -17,6 +17,7 @@ from content_json import asset, comp, obj, path, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 from menu_controls import EXIT as CONTROLS_EXIT, ROOT as CONTROLS_ROOT, controls_screen  # noqa: E402
 from menu_options import options_screen  # noqa: E402
+from menu_statistics import CREDITS_BACK, CREDITS_ROOT, credits_screen  # noqa: E402
 from menu_statistics import EXIT as STATISTICS_EXIT, open_call as open_statistics, statistics_screen  # noqa: E402
 from ui_content import (GOLD, WHITE, button, canvas, clicks, group, image, label, rect,  # noqa: E402
                         screen_fade)
@@ -66,7 +67,8 @@ def main_menu():
              _shopMenu=path("Shop", "UIShop"), _optionsMenu=path("Options Screen", "UIOptions"),
              _loader=tmpl(LOADER), _loaderPostion=[0, 0, 0], _loaderSceneName=FIRST_LEVEL,
              _fadeOut=path("Fade", "UIFade"), _prefDataGame=asset("prefs/game_stats")),
-        comp("UIBackKey", _buttons=[path(CONTROLS_EXIT, "Button"), path("Options Screen/Panel/Back", "Button"),
+        comp("UIBackKey", _buttons=[path(CONTROLS_EXIT, "Button"), path(CREDITS_BACK, "Button"),
+                                    path("Options Screen/Panel/Back", "Button"),
                                     path(STATISTICS_EXIT, "Button"),
                                     path("Shop/Exit", "Button")])])
 
@@ -143,8 +145,9 @@ def menu_scene():
         image("Sky", stretch=True, colour=[0.1, 0.12, 0.2, 1], raycast=True),
         image("Sand", (0.5, 0), (0, 0), (4000, 90), [0.55, 0.45, 0.3, 1], raycast=False)])
     return {"scene": MENU_SCENE, "objects": [
-        background, main_menu(), shop(), options_screen(controls=path(CONTROLS_ROOT, "UIControls")),
-        statistics_screen(), controls_screen(path("Options Screen", "UIOptions")), screen_fade(),
+        background, main_menu(), shop(), options_screen(controls=path(CONTROLS_ROOT, "UIControls"),
+                                                   credits=path(CREDITS_ROOT, "UICredits")),
+        statistics_screen(), controls_screen(path("Options Screen", "UIOptions")), credits_screen(), screen_fade(),
         # Lives for the whole launch from the first scene on: counts retries
         # and shows an interstitial when one is due.
         obj("Adverts", comps=[comp("AdvertAdmob")]),

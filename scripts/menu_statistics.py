@@ -126,3 +126,58 @@ def statistics_screen(menu="Menu", opened_by="Menu/Achievements"):
                 children=[bg] + badges + totals + [_leaderboard(), _exit_button()])
     return canvas(ROOT, 30, [panel], comps=[comp("UIStatisticOpen", _menuStart=path(menu, "UIStart"),
                                                  _screen=path(PANEL))])
+
+
+CREDITS_ROOT = "Credits Screen"
+CREDITS_BACK = f"{CREDITS_ROOT}/Plate/Back"
+# (library, what the game uses it for, its licence): what the game links, as
+# scripts/install-deps.sh installs it and CMakeLists.txt finds it.
+LIBRARIES = [
+    ("SDL2", "window, input, game controllers", "zlib licence"),
+    ("Dear ImGui", "on-screen text, tree editor", "MIT licence"),
+    ("OpenAL Soft", "sound", "GNU LGPL 2 or later"),
+    ("Bullet Physics", "physics", "zlib licence"),
+    ("SQLite", "preference store", "public domain"),
+    ("OpenSSL", "key derivation, random bytes", "Apache License 2.0"),
+    ("pugixml", "XML", "MIT licence"),
+    ("JSON for Modern C++", "content files", "MIT licence"),
+    ("GLM", "mathematics", "MIT licence"),
+    ("stb_image, stb_image_write", "pictures, screenshots", "public domain or MIT"),
+    ("TinyGLTF", "3D models", "MIT licence"),
+    ("CLI11", "command line", "BSD 3-clause licence"),
+    ("DejaVu fonts", "lettering", "Bitstream Vera licence"),
+]
+SOUNDS_NOTE = "Sounds and music are made by the game's own generators: CC0 1.0 (public domain)."
+LINE = 28
+
+
+def _library_row(i, name, use, licence):
+    y = 185 - LINE * i
+    return [label(f"Library {i + 1}", (0.5, 0.5), (-400, y), name, 20, WHITE, align="MiddleLeft", box=(330, LINE),
+                  pivot=(0, 0.5)),
+            label(f"Use {i + 1}", (0.5, 0.5), (-60, y), use, 18, GREY, align="MiddleLeft", box=(280, LINE),
+                  pivot=(0, 0.5)),
+            label(f"Licence {i + 1}", (0.5, 0.5), (400, y), licence, 20, GOLD, align="MiddleRight",
+                  box=(240, LINE), pivot=(1, 0.5))]
+
+
+def credits_screen():
+    """Opened over the options screen by its credits button (UIOptions
+    passes itself to Show); hidden until then. Its full-screen dim takes the
+    clicks meant for the screen behind."""
+    rows = []
+    for i, lib in enumerate(LIBRARIES):
+        rows += _library_row(i, *lib)
+    plate = image("Plate", (0.5, 0.5), (0, 0), (900, 640), [0.08, 0.09, 0.14, 1], children=[
+        label("Title", (0.5, 1), (0, -20), "CREDITS", 44, GOLD, align="MiddleCenter", box=(600, 54), pivot=(0.5, 1)),
+        label("Caption", (0.5, 1), (0, -74), "Made with these libraries", 20, GREY, align="MiddleCenter",
+              box=(600, 28), pivot=(0.5, 1)),
+    ] + rows + [
+        label("Sounds", (0.5, 0.5), (0, 185 - LINE * len(LIBRARIES) - 16), SOUNDS_NOTE, 18, GREY,
+              align="MiddleCenter", box=(860, LINE)),
+        button("Back", CREDITS_BACK, "BACK", (0.5, 0), (0, 20), (240, 54), pivot=(0.5, 0),
+               on_click=call(path(CREDITS_ROOT, "UICredits"), "Escape"))])
+    root = canvas(CREDITS_ROOT, 40, [image("Dim", stretch=True, colour=[0, 0, 0, 0.7]), plate],
+                  comps=[comp("UICredits")])
+    root["active"] = False
+    return root
