@@ -2,6 +2,8 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "vantor/Game/Preferences/PrefDatasGameStats.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 #include "vantor/Game/UI/Achive/UIAchive.h"
@@ -75,6 +77,46 @@ TEST_F(AchiveBanner, GoneBannersNoLongerFollowTheRecord) {
   social.OnHit50ZombiesInOneRound.Invoke();
   Frames(60);
   EXPECT_FLOAT_EQ(Y(fifty), 300);
+}
+
+// In the HUD the banner and its two places are UI rectangles under a screen
+// canvas: the banner goes to the places' screen points, not their transforms'.
+TEST(AchiveBannerOnScreen, SlidesToTheScreenPointOfItsShownPlaceAndBack) {
+  PlayerPrefs::UseMemory();
+  World w;
+  PrefDatasGameStats stats;
+  PrefDatasSocialCenter social;
+  social.prefStats = &stats;
+  GameObject* hud = w.CreateGameObject("HUD");
+  hud->AddComponent<RectTransform>();
+  hud->AddComponent<Canvas>();
+  auto place = [&](const char* name, float y) {
+    auto* r = w.CreateGameObject(name, hud->transform())->AddComponent<RectTransform>();
+    r->SetAnchorMin({0.5f, 1});
+    r->SetAnchorMax({0.5f, 1});
+    r->SetPivot({0.5f, 1});
+    r->SetSizeDelta({400, 90});
+    r->SetAnchoredPosition({0, y});
+    return r;
+  };
+  RectTransform* shown = place("show", -120);
+  RectTransform* hidden = place("hide", 100);
+  RectTransform* banner = place("banner", 100);
+  GameObject* root = w.CreateUnderConstruction("banners", hud->transform());
+  auto* banners = root->AddComponent<UIAchive>();
+  banners->prefSocial = &social;
+  banners->posShow = shown->transform();
+  banners->posHide = hidden->transform();
+  banners->hit500Zombies = banner->gameObject();
+  w.FinishConstruction(root);
+
+  social.OnHit500Zombies.Invoke();
+  for (int i = 0; i < 55; ++i) w.Frame(0.01f);
+  EXPECT_NEAR(banner->anchoredPosition().y, -120, 0.01);
+  EXPECT_NEAR(banner->position().y, shown->position().y, 0.01);
+  for (int i = 0; i < 260; ++i) w.Frame(0.01f);
+  EXPECT_NEAR(banner->anchoredPosition().y, 100, 0.01);
+  PlayerPrefs::Close();
 }
 
 }  // namespace

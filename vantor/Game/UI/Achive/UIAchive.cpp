@@ -5,6 +5,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Vantor::Game::UI::Achive {
 
@@ -43,9 +44,11 @@ void UIAchive::Slide(engine::GameObject* banner) {
     return;
   }
   engine::Sequence seq = engine::NewSequence(*world());
-  seq.Append(engine::TweenPosition(banner->transform(), posShow->position(), kMoveSeconds));
+  // A HUD banner moves on the screen: its places are screen points too.
+  using engine::RectTransform;
+  seq.Append(engine::TweenPosition(banner->transform(), RectTransform::PositionOf(*posShow), kMoveSeconds));
   seq.AppendInterval(kStaySeconds);
-  seq.Append(engine::TweenPosition(banner->transform(), posHide->position(), kMoveSeconds));
+  seq.Append(engine::TweenPosition(banner->transform(), RectTransform::PositionOf(*posHide), kMoveSeconds));
 }
 
 namespace {
