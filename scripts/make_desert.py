@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content_json import asset, call, comp, fields, instance, mesh, obj, path, primitive, write  # noqa: E402
 from content_json import template as tmpl  # noqa: E402
 import effects_content  # noqa: E402
+from menu_statistics import hud_banners  # noqa: E402
 from meshes_content import ROBOT_JOINTS, ZOMBIE_JOINTS  # noqa: E402
 from weapons_content import GUNS  # noqa: E402
 from ui_content import (GOLD, WHITE, button, canvas, group, image, label, opening_fade,  # noqa: E402
@@ -440,6 +441,7 @@ def level(track):
                                  answer("hand_brake_done", "onMsgEvent", path("HUD/Hand Brake", "UIHandBreakFill"), "OnDone")],
             children=[obj("gauge", active=False, children=[bar("fill", [1, 0], [-20, 30], (0.3, 0.8, 1, 1), 1.0,
                                                                   title="HAND BRAKE")])]),
+        hud_banners(),
     ]
     # The game-over screen and the pause button answer the car's messages
     # themselves; the log lines that stood in for them go.

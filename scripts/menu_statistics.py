@@ -181,3 +181,34 @@ def credits_screen():
                   comps=[comp("UICredits")])
     root["active"] = False
     return root
+
+
+BANNERS = "Achievement Banners"
+BANNER = (420, 84)
+
+
+def _banner(field, title, text, colour):
+    """Starts at the hidden place above the screen's top edge."""
+    return obj(field, comps=[rect((0.5, 1), (0, BANNER[1] + 20), BANNER, (0.5, 1)),
+                             comp("Image", color=[0.06, 0.07, 0.11, 0.92], raycastTarget=False)],
+               children=[image("stripe", (0, 0.5), (0, 0), (12, BANNER[1]), colour, raycast=False),
+                         label("caption", (0.5, 1), (0, -8), "ACHIEVEMENT", 16, GREY, align="MiddleCenter",
+                               box=(BANNER[0], 20), pivot=(0.5, 1)),
+                         label("title", (0.5, 0.5), (0, -2), title, 30, GOLD, align="MiddleCenter",
+                               box=(BANNER[0], 36)),
+                         label("text", (0.5, 0), (0, 6), text, 16, WHITE, align="MiddleCenter",
+                               box=(BANNER[0], 20), pivot=(0.5, 0))])
+
+
+def hud_banners(owner="HUD"):
+    """A level's achievement banners (a child of its HUD canvas): each slides
+    down from above the top edge when its achievement is earned in the run,
+    under the hit counter's record line, and back up after its stay."""
+    me = f"{owner}/{BANNERS}"
+    fields = {field: path(f"{me}/{field}") for field, *_ in ACHIEVEMENTS}
+    fields.update(prefSocial=asset("prefs/social_center"), posShow=path(f"{me}/show", "Transform"),
+                  posHide=path(f"{me}/hide", "Transform"))
+    places = [obj(name, comps=[rect((0.5, 1), (0, y), BANNER, (0.5, 1))])
+              for name, y in (("show", -120), ("hide", BANNER[1] + 20))]
+    return obj(BANNERS, comps=[rect(stretch=True), comp("UIAchive", **fields)],
+               children=places + [_banner(*a) for a in ACHIEVEMENTS])

@@ -10,7 +10,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "support/TempFile.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
@@ -20,6 +22,7 @@
 #include "vantor/Game/Enemy/Zombie/Big/ZombieBigEnemy.h"
 #include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
 #include "vantor/Game/Preferences/PrefDatasSGuns.h"
+#include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 
 using namespace engine;
 using Vantor::Game::Car::Guns::Gun;
@@ -192,4 +195,28 @@ TEST_F(DesertContent, TheGunNameShowsTheShownGunAndATapAsksTheManagerForTheNext)
   EXPECT_FALSE(manager->_stMsgChangeGun);
   plateHolder->GetComponent<Button>()->onClick().Invoke();
   EXPECT_TRUE(manager->_stMsgChangeGun);
+}
+
+// A banner earned in the run comes down from above the screen into view,
+// and goes back up after its stay.
+TEST_F(DesertContent, AnAchievementEarnedInTheRunShowsItsBannerOnTheScreen) {
+  ASSERT_TRUE(w.System<SceneManager>().LoadSceneNow("desert"));
+  auto* social = w.System<AssetDatabase>().LoadAsset<Vantor::Game::Preferences::PrefDatasSocialCenter>(
+      "prefs/social_center");
+  ASSERT_NE(social, nullptr);
+  Transform* banner = w.Find("HUD")->transform()->Find("Achievement Banners/collect1000Coins");
+  ASSERT_NE(banner, nullptr);
+  auto* rect = banner->GetComponent<RectTransform>();
+  const float top = static_cast<float>(w.System<Screen>().height());
+  w.Frame(0.02f);
+  EXPECT_GE(rect->screenRect().min.y, top) << "hidden above the screen";
+  social->OnCollect1000Coins.Invoke();
+  for (int i = 0; i < 30; ++i) w.Frame(0.02f);
+  const ScreenRect shown = rect->screenRect();
+  EXPECT_LT(shown.max.y, top);
+  EXPECT_GT(shown.min.y, top / 2) << "in the upper half, clear of the car";
+  EXPECT_FALSE(w.Find("HUD")->transform()->Find("Achievement Banners/hit500Zombies")->GetComponent<RectTransform>()
+                   ->screenRect().min.y < top);
+  for (int i = 0; i < 130; ++i) w.Frame(0.02f);
+  EXPECT_GE(rect->screenRect().min.y, top);
 }
