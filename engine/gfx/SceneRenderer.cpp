@@ -484,6 +484,14 @@ struct SceneRenderer::Impl {
     std::vector<Instance> visible;  // inside the view, small ones
     std::vector<Instance> large;    // inside the view, drawn after the small ones
   };
+  // Inside the view and bigger than kHugeRadius (the ground, the road, long
+  // walls): drawn last, smallest first, each on its own.
+  struct Huge {
+    float radius;
+    GpuMesh* mesh;
+    Instance inst;
+  };
+  std::vector<Huge> huge;
   std::unordered_map<GpuMesh*, Batch> batches;
 
   // Ground that lies flat (roads, sand, floors) shades nothing below it, so
@@ -499,7 +507,7 @@ struct SceneRenderer::Impl {
   // Beyond this radius an object is drawn after the others: big things
   // (buildings, ground) mostly lie behind small ones, and the depth test then
   // spares their hidden pixels.
-  static constexpr float kLargeRadius = 4;
+  static constexpr float kLargeRadius = 4, kHugeRadius = 40;
 
   void Add(GpuMesh* g, const Mat4& model, const Color& c, const Frustum& view, RenderStats& stats) {
     if (!g) return;
@@ -511,6 +519,8 @@ struct SceneRenderer::Impl {
     float radius = g->radius * MaxScale(model);
     if (!SphereInside(view, centre, radius))
       ++stats.culled;
+    else if (radius > kHugeRadius)
+      huge.push_back({radius, g, inst});
     else
       (radius > kLargeRadius ? b.large : b.visible).push_back(inst);
   }
@@ -521,6 +531,7 @@ struct SceneRenderer::Impl {
       b.visible.clear();
       b.large.clear();
     }
+    huge.clear();
     // Objects that carry a mesh somewhere in their tree (the object and its ancestors).
     std::unordered_set<const Transform*> withMesh;
     auto mark = [&](const Transform* t) {
@@ -835,6 +846,12 @@ void SceneRenderer::Render(const World& world, int width, int height) {
       stats_.instances += static_cast<int>(inst.size());
       m.Draw(*b.mesh, inst);
     }
+  std::sort(m.huge.begin(), m.huge.end(), [](const Impl::Huge& x, const Impl::Huge& y) { return x.radius < y.radius; });
+  for (const Impl::Huge& h : m.huge) {
+    ++stats_.meshDraws;
+    ++stats_.instances;
+    m.Draw(*h.mesh, {h.inst});
+  }
   glDisable(GL_CULL_FACE);
 
   // The sky last among the solids, where nothing was drawn (it lies on the
