@@ -123,17 +123,18 @@ void main() {}
 
 // One triangle over the whole screen; the sky's colour by the view ray's height.
 constexpr const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  // The far point is linear in the screen position before its divide.
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -141,8 +142,7 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;
 out vec4 oColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
   vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6)) : mix(uHorizon, uGround, min(-dir.y * 4.0, 1.0));
   float sun = max(dot(dir, -uSunDir), 0.0);
   c += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.12);
