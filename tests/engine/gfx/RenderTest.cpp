@@ -24,6 +24,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -262,6 +263,10 @@ TEST_F(Render, HudLabelTextAndFocusFrameAreDrawn) {
   const Region frameTop{100, kH - 104, 140, kH - 101};
   EXPECT_GT(Difference(focused, unfocused, frameTop), 0.3f);
   EXPECT_GT(Mean(focused, frameTop).r, Mean(focused, frameTop).b + 0.3f);  // the yellow frame
+
+  // A screen may focus a button before fading it in: the frame fades with it.
+  button->AddComponent<CanvasGroup>()->SetAlpha(0);
+  EXPECT_LT(Difference(Draw(), unfocused, frameTop), 0.01f);
 }
 
 TEST_F(Render, ImagesShowTheirSpritesTextureTintedOrTheirColourWhenItCannotBeRead) {
