@@ -1,7 +1,10 @@
-"""The menu scene's statistics screen (opened by the main menu's
-achievements button): a slot per achievement whose badge lights up when it
-is earned, the all-time hits and driving time, an empty leaderboard panel
-and the way back. Everything starts transparent; UIStatistic fades it in.
+"""The statistics side of the menu and the HUD: the menu scene's statistics
+screen (opened by the main menu's achievements button: a slot per
+achievement whose badge lights up when it is earned, the all-time hits and
+driving time, an empty leaderboard panel and the way back; everything starts
+transparent and UIStatistic fades it in), the credits panel opened from the
+options screen, and a level's achievement banners (hud_banners, used by
+make_desert.py).
 """
 from content_json import asset, call, comp, obj, path
 from ui_content import GOLD, WHITE, button, canvas, group, image, label, rect

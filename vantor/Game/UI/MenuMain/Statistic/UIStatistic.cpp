@@ -53,10 +53,9 @@ engine::Co UIStatistic::ShowSequence() {
                                         s.Hit500Zombies(),          s.Hit4000Zombies(),
                                         s.Drive5MinutesInOneRound(), s.DriveFor4MinutesForNothing(),
                                         s.Collect1000Coins(),       s.Collect2000Coins()};
-    const auto badges = Badges();
-    for (size_t i = 0; i < badges.size(); ++i) {
+    for (size_t i = 0; i < earned.size(); ++i) {
       if (!earned[i]) continue;
-      ShowAchive(badges[i]);
+      ShowAchive(Badges()[i]);  // read after each wait: a badge may be gone by then
       co_await engine::Seconds(kBadgeInterval);
     }
   }
