@@ -32,8 +32,8 @@ struct MenuWalk : menus::MenuSceneRig {
   PrefDatasOptions* options = nullptr;
 };
 
-TEST_F(MenuWalk, OptionsControlsAndShopChangeWhatIsStoredHeardAndShownAndLeadBackToTheMenu) {
-  LogCapture quiet;
+TEST_F(MenuWalk, EveryScreenAndBackWhileTheOptionsChangeWhatIsStoredHeardAndShown) {
+  LogCapture log;
   Seconds(5);  // the menu fades in, the music rises to the default half
   EXPECT_NEAR(MusicVolume(), 0.5f, 0.01f);
   EXPECT_LT(Alpha("Options Screen"), 0.01f);
@@ -86,6 +86,15 @@ TEST_F(MenuWalk, OptionsControlsAndShopChangeWhatIsStoredHeardAndShownAndLeadBac
   EXPECT_TRUE(At("Options Screen/Panel/Music")->GetComponent<Slider>()->interactable());
   EXPECT_FLOAT_EQ(Alpha("Options Screen"), 1);
 
+  // The credits over the options, and the back key returns to them.
+  Click("Options Screen/Panel/Credits");
+  Seconds(0.1f);
+  EXPECT_TRUE(At("Credits Screen")->activeSelf());
+  Key(KeyCode::Escape);
+  EXPECT_FALSE(At("Credits Screen")->activeSelf());
+  EXPECT_EQ(Focused(), At("Options Screen/Panel/Credits"));
+  EXPECT_TRUE(At("Options Screen/Panel/Music")->GetComponent<Slider>()->interactable());
+
   // Back to the menu: the screen goes, the menu returns with the options button focused.
   Click("Options Screen/Panel/Back");
   Seconds(1.7f);
@@ -109,7 +118,18 @@ TEST_F(MenuWalk, OptionsControlsAndShopChangeWhatIsStoredHeardAndShownAndLeadBac
   Seconds(3.5f);
   EXPECT_FLOAT_EQ(Alpha("Menu/Shop"), 1);
   EXPECT_EQ(Focused(), At("Menu/Shop"));
+
+  // The achievements and back with the back key; the options keep what was set.
+  Click("Menu/Achievements");
+  Seconds(4.9f);  // 1 s, the fade-out, then the badges and totals
+  EXPECT_TRUE(At("Statistics Screen/Panel")->activeSelf());
+  Key(KeyCode::Escape);
+  Seconds(2.1f);
+  EXPECT_FALSE(At("Statistics Screen/Panel")->activeSelf());
+  EXPECT_EQ(Focused(), At("Menu/Achievements"));
   EXPECT_NEAR(options->VolumeMusic(), 0.8f, 1e-4f);
+  EXPECT_NEAR(MusicVolume(), 0.8f, 0.01f);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
 }  // namespace
