@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "vantor/Game/DevAids/Autopilot.h"
+#include "vantor/Game/Enemy/Zombie/Big/ZombieBigEnemy.h"
+#include "vantor/MsgEvtAnswer.h"
 #include "vantor/Game/Fx/FxKillTriger.h"
 
 using Vantor::Game::DevAids::Autopilot;
@@ -101,4 +103,38 @@ TEST(Autopilot, KeepsToTheRoadsLineWhenNothingIsInTheWay) {
   pilot->SetRoad({100, 0, 0}, {1, 0, 0});
   EXPECT_EQ(pilot->KeepToRoad({150, 0, 0}, {1, 0, 0}), Hold::None);
   EXPECT_EQ(pilot->KeepToRoad({150, 0, -8}, {1, 0, 0}), Hold::Left) << "right of a road along +X is -Z";
+}
+
+// Steering back to the road's line is held off while a robot stands close
+// ahead on that side: swerving past a robot and then turning back into it
+// was how most robot kills happened once the car kept to the road.
+TEST(Autopilot, DoesNotTurnBackTowardsARobotCloseAhead) {
+  World world;
+  auto* pilot = world.CreateGameObject("pilot")->AddComponent<Autopilot>();
+  auto* robot = world.CreateGameObject("robot");
+  robot->AddComponent<Vantor::Game::Enemy::Zombie::Big::ZombieBigEnemy>();
+  const engine::Vec3 at(0, 0, 0), fwd(0, 0, 1);
+  struct Case {
+    const char* name;
+    engine::Vec3 robotAt;
+    Hold turn;
+    bool held;
+  };
+  const Case cases[] = {
+      {"ahead on the left, turning left", {-3, 0, 6}, Hold::Left, true},
+      {"ahead on the left, turning right", {-3, 0, 6}, Hold::Right, false},
+      {"ahead on the right, turning right", {4, 0, 12}, Hold::Right, true},
+      {"on the line counts on the right", {0, 0, 5}, Hold::Right, true},
+      {"behind", {-3, 0, -2}, Hold::Left, false},
+      {"too far ahead", {-3, 0, 20}, Hold::Left, false},
+      {"far to the side", {-9, 0, 6}, Hold::Left, false},
+      {"no turn", {-3, 0, 6}, Hold::None, false},
+  };
+  for (const Case& c : cases) {
+    robot->transform()->SetPosition(c.robotAt);
+    EXPECT_EQ(pilot->RobotOnSide(at, fwd, c.turn), c.held) << c.name;
+  }
+  robot->transform()->SetPosition({-3, 0, 6});
+  robot->GetComponent<Vantor::Game::Enemy::Zombie::Big::ZombieBigEnemy>()->SetEnabled(false);
+  EXPECT_FALSE(pilot->RobotOnSide(at, fwd, Hold::Left)) << "a robot turned off (dead) is no danger";
 }

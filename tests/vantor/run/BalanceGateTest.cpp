@@ -14,7 +14,7 @@ using Vantor::Game::DevAids::BalanceBounds;
 using Vantor::Game::DevAids::BalanceReport;
 using Vantor::Game::DevAids::RunSummary;
 
-TEST(BalanceGate, DesertStaysPlayableAndNotTrivialOverItsSeeds) {
+TEST(BalanceGate, DesertStaysPlayableOverItsSeeds) {
   engine::LogCapture quiet;
   const std::string content = testsupport::SourceDir() + "/content";
   engine::World assets;

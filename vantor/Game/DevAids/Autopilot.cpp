@@ -90,6 +90,19 @@ std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at
   return nearest;
 }
 
+bool Autopilot::RobotOnSide(const engine::Vec3& at, const engine::Vec3& fwd, Hold side) const {
+  if (side == Hold::None) return false;
+  const engine::Vec3 right = engine::Math::Cross(engine::Math::Up, fwd);
+  for (auto* robot : world()->FindObjectsOfType<Enemy::Zombie::Big::ZombieBigEnemy>()) {
+    if (!robot->enabled()) continue;
+    const engine::Vec3 d = robot->transform()->position() - at;
+    const float ahead = engine::Math::Dot(d, fwd), across = engine::Math::Dot(d, right);
+    if (ahead <= 0 || ahead > threatAhead || std::abs(across) > sideMargin * 2) continue;
+    if ((across < 0) == (side == Hold::Left)) return true;
+  }
+  return false;
+}
+
 void Autopilot::SetRoad(const engine::Vec3& start, const engine::Vec3& dir) {
   roadKnown_ = true;
   roadStart_ = start;
@@ -135,7 +148,12 @@ void Autopilot::Update() {
   Hold h = Decide(left, ahead, right);
   if (h == Hold::None)
     if (auto threat = NearestThreat(t->position(), fwd)) h = Dodge(*threat, left, right);
-  if (h == Hold::None) h = KeepToRoad(t->position(), fwd);
+  if (h == Hold::None) {
+    h = KeepToRoad(t->position(), fwd);
+    // Not back towards a robot close ahead: that undoes the swerve that is
+    // taking the car past it.
+    if (RobotOnSide(t->position(), fwd, h)) h = Hold::None;
+  }
   Apply(h);
 }
 

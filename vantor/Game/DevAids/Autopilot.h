@@ -44,6 +44,9 @@ class Autopilot : public engine::Behaviour {
   /// With nothing to avoid: the hold that brings the car back along the
   /// road's line, None when it already heads that way.
   Hold KeepToRoad(const engine::Vec3& at, const engine::Vec3& fwd) const;
+  /// Whether a robot stands ahead (up to `threatAhead`) within twice
+  /// `sideMargin` of the car's line on the side that `side` turns to.
+  bool RobotOnSide(const engine::Vec3& at, const engine::Vec3& fwd, Hold side) const;
   Hold hold() const { return hold_; }
 
   float lookAhead = 22;                   ///< metres of road looked at
