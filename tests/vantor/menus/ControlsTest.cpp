@@ -162,6 +162,8 @@ TEST_F(Controls, AKeyboardCaptureWaitsForTheReleaseBindsKeysUntilEscapeAndEscape
   EXPECT_EQ(Tint(left), kTint);
   EXPECT_TRUE(AllInteractable(false));
   EXPECT_EQ(Focused(), nullptr) << "the captured keys must not move the focus";
+  Tap(KeyCode::UpArrow);
+  EXPECT_EQ(screen->_keyboardLeft->text(), "Up Arrow");
 
   input().PressKey(KeyCode::Escape);  // a tap quicker than a frame still counts
   input().ReleaseKey(KeyCode::Escape);

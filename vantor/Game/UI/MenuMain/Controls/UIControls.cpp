@@ -35,6 +35,16 @@ bool HeldNow(const engine::InputSystem& input, engine::KeyCode key) {
   return input.GetKey(key) || input.GetKeyDown(key);
 }
 
+// "UpArrow" reads "Up Arrow" on the entry.
+std::string Shown(engine::KeyCode key) {
+  std::string out;
+  for (char c : engine::KeyName(key)) {
+    if (!out.empty() && c >= 'A' && c <= 'Z') out += ' ';
+    out += c;
+  }
+  return out;
+}
+
 engine::Color Lerp(const engine::Color& a, const engine::Color& b, float t) {
   using engine::Math::Lerp;
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
@@ -232,7 +242,7 @@ void UIControls::Bind(engine::Button* button, engine::KeyCode key) {
 void UIControls::ShowBindings() {
   if (!_prefControls) return;
   for (KeyEntry& e : KeyEntries())
-    if (*e.label) (*e.label)->SetText(std::string(engine::KeyName(_prefControls->KeyOf(e.action))));
+    if (*e.label) (*e.label)->SetText(Shown(_prefControls->KeyOf(e.action)));
 }
 
 namespace {
