@@ -7,28 +7,26 @@ namespace Vantor::Game::DevAids {
 
 std::vector<std::string> BalanceBounds::Check(const BalanceReport& report) const {
   std::vector<std::string> broken;
+  // "median hits 3.00 is below 20.00: runs meet too few zombies"
+  auto bound = [&](const char* what, double value, const char* unit, bool above, double limit,
+                   const char* why) {
+    if (above ? value <= limit : value >= limit) return;
+    std::string line = std::string(what) + " " + TwoDecimals(value) + unit +
+                       (above ? " is above " : " is below ") + TwoDecimals(limit) + unit;
+    if (*why) line += std::string(": ") + why;
+    broken.push_back(std::move(line));
+  };
   const auto d = report.Distributions();
-  const double time = d[0].median, hits = d[1].median;
-  if (time < medianDrivingTimeMin)
-    broken.push_back("median driving time " + TwoDecimals(time) + " s is below " +
-                     TwoDecimals(medianDrivingTimeMin) + " s: the level ends runs too soon");
-  if (time > medianDrivingTimeMax)
-    broken.push_back("median driving time " + TwoDecimals(time) + " s is above " +
-                     TwoDecimals(medianDrivingTimeMax) + " s: the level hardly ends a run");
-  if (hits < medianHitsMin)
-    broken.push_back("median hits " + TwoDecimals(hits) + " are below " + TwoDecimals(medianHitsMin) +
-                     ": runs meet too few zombies");
-  const double stuck = report.ShareEnding("stuck");
-  if (stuck > stuckShareMax)
-    broken.push_back("the share of runs stuck " + TwoDecimals(stuck) + " is above " +
-                     TwoDecimals(stuckShareMax));
+  bound("median driving time", d[0].median, " s", false, medianDrivingTimeMin,
+        "the level ends runs too soon");
+  bound("median driving time", d[0].median, " s", true, medianDrivingTimeMax, "the level hardly ends a run");
+  bound("median hits", d[1].median, "", false, medianHitsMin, "runs meet too few zombies");
+  bound("the share of runs stuck", report.ShareEnding("stuck"), "", true, stuckShareMax, "");
   const double end = report.ShareReaching(roadLength);
-  if (end < endOfRoadShareMin)
-    broken.push_back("the share of runs reaching the end of the road " + TwoDecimals(end) + " is below " +
-                     TwoDecimals(endOfRoadShareMin) + ": the level is too hard");
-  if (end > endOfRoadShareMax)
-    broken.push_back("the share of runs reaching the end of the road " + TwoDecimals(end) + " is above " +
-                     TwoDecimals(endOfRoadShareMax) + ": the level is too easy");
+  bound("the share of runs reaching the end of the road", end, "", false, endOfRoadShareMin,
+        "the level is too hard");
+  bound("the share of runs reaching the end of the road", end, "", true, endOfRoadShareMax,
+        "the level is too easy");
   return broken;
 }
 
