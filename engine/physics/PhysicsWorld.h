@@ -79,6 +79,11 @@ class PhysicsWorld : public WorldSystem {
                                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   bool CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, int layerMask = kAllLayers,
                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  /// False when nothing on the mask's layers can meet the box: an overlap
+  /// query whose shape lies inside it then finds nothing. A quick test before
+  /// one (cheaper than building its shape) for sparse masks such as the car's
+  /// layer; for a crowded mask it answers true. Sees what the queries see.
+  bool MayOverlapLayers(const Vec3& boxMin, const Vec3& boxMax, int layerMask);
 
   /// Applies moved transforms and new or changed colliders now (queries
   /// otherwise see them after the next step).

@@ -6,6 +6,7 @@
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/GiftPlacer/GiftUnit.h"
 #include "vantor/Game/LayersManager.h"
+#include "vantor/Game/SparseOverlap.h"
 #include "vantor/Game/Utils.h"
 
 namespace Vantor::Game::GiftPlacer {
@@ -26,8 +27,8 @@ GiftLocation::GiftLocation(engine::World& world, const engine::Vec3& pos,
 }
 
 bool GiftLocation::IsTaken(float radius) {
-  auto& physics = world_->System<engine::PhysicsWorld>();
-  if (!physics.CheckSphere(position_, radius, LayersManager::LAYER_MASK_PLAYER)) return false;
+  if (!CheckSphereSparse(world_->System<engine::PhysicsWorld>(), position_, radius, LayersManager::LAYER_MASK_PLAYER))
+    return false;
   if (!isPickup_ && prefab_) {
     ShowCrash();
     world_->Destroy(prefab_.get(), gift_.dieLivingTime);
