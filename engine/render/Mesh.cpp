@@ -12,7 +12,16 @@ Mesh::Mesh() { SetType(&TypeOf<Mesh>()); }
 
 Mesh::Mesh(std::string name) : Mesh() { SetName(std::move(name)); }
 
+void Mesh::RunPending() const {
+  auto update = std::move(pending_);
+  pending_ = nullptr;
+  // Meshes are never made const; the update writes through the accessors' view.
+  update(const_cast<Mesh&>(*this));
+}
+
 void Mesh::CopyFrom(const Mesh& o) {
+  o.ApplyPendingUpdate();
+  ApplyPendingUpdate();
   vertices_ = o.vertices_;
   normals_ = o.normals_;
   uv_ = o.uv_;
@@ -24,6 +33,7 @@ void Mesh::CopyFrom(const Mesh& o) {
 }
 
 void Mesh::Clear() {
+  pending_ = nullptr;
   vertices_.clear();
   normals_.clear();
   uv_.clear();
@@ -39,6 +49,7 @@ bool Mesh::SetTriangles(std::vector<int> indices) {
         Format("[Mesh.SetTriangles] {0}: {1} indices are not whole triangles", name(), indices.size()));
     return false;
   }
+  ApplyPendingUpdate();
   for (size_t i = 0; i < indices.size(); ++i)
     if (indices[i] < 0 || indices[i] >= vertexCount()) {
       Log::Error(Format("[Mesh.SetTriangles] {0}: index {1} names vertex {2} of {3}", name(), i, indices[i],
@@ -52,10 +63,12 @@ bool Mesh::SetTriangles(std::vector<int> indices) {
 }
 
 void Mesh::RecalculateNormals() {
+  ApplyPendingUpdate();
   normals_.assign(vertices_.size(), Vec3(0));
   const size_t whole = triangles_.size() / 3 * 3;
   size_t firstBad = whole == triangles_.size() ? SIZE_MAX : whole / 3;  // a trailing partial triangle
-  auto valid = [this](int i) { return i >= 0 && i < vertexCount(); };
+  const int count = static_cast<int>(vertices_.size());
+  auto valid = [count](int i) { return i >= 0 && i < count; };
   for (size_t t = 0; t < whole; t += 3) {
     int ia = triangles_[t], ib = triangles_[t + 1], ic = triangles_[t + 2];
     if (!valid(ia) || !valid(ib) || !valid(ic)) {
@@ -80,6 +93,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+  ApplyPendingUpdate();
   if (vertices_.empty()) {
     bounds_ = {};
     return;

@@ -3,7 +3,12 @@
 // recomputed on request (after the vertices moved). Triangles are index
 // triples; front faces wind clockwise seen from the front, so a face's normal
 // is Cross(b - a, c - a).
+//
+// A behaviour that reshapes a mesh every frame (a rippling surface) may hand
+// the work over as a pending update instead: it runs on the next read or
+// write of the mesh's data, so a mesh nobody draws or reads costs nothing.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -21,29 +26,62 @@ class Mesh : public Asset {
   void CopyFrom(const Mesh& other);
   void Clear();
 
-  const std::vector<Vec3>& vertices() const { return vertices_; }
+  /// Runs at the next use of the mesh's data (any accessor below), once. A
+  /// newer update replaces one that has not run, so each must write all it
+  /// changes from scratch. Whoever sets one clears or applies it before the
+  /// state it reads goes away.
+  void SetPendingUpdate(std::function<void(Mesh&)> update) { pending_ = std::move(update); }
+  /// Runs the pending update now (nothing when there is none).
+  void ApplyPendingUpdate() const {
+    if (pending_) RunPending();
+  }
+  bool hasPendingUpdate() const { return static_cast<bool>(pending_); }
+
+  const std::vector<Vec3>& vertices() const {
+    ApplyPendingUpdate();
+    return vertices_;
+  }
   void SetVertices(std::vector<Vec3> v) {
+    ApplyPendingUpdate();
     vertices_ = std::move(v);
     ++revision_;
   }
-  int vertexCount() const { return static_cast<int>(vertices_.size()); }
-  const std::vector<Vec3>& normals() const { return normals_; }
+  int vertexCount() const {
+    ApplyPendingUpdate();
+    return static_cast<int>(vertices_.size());
+  }
+  const std::vector<Vec3>& normals() const {
+    ApplyPendingUpdate();
+    return normals_;
+  }
   void SetNormals(std::vector<Vec3> n) {
+    ApplyPendingUpdate();
     normals_ = std::move(n);
     ++revision_;
   }
-  const std::vector<Vec2>& uv() const { return uv_; }
+  const std::vector<Vec2>& uv() const {
+    ApplyPendingUpdate();
+    return uv_;
+  }
   void SetUV(std::vector<Vec2> uv) {
+    ApplyPendingUpdate();
     uv_ = std::move(uv);
     ++revision_;
   }
   /// Per-vertex colours (models carry their paint this way); empty for white.
-  const std::vector<Color>& colors() const { return colors_; }
+  const std::vector<Color>& colors() const {
+    ApplyPendingUpdate();
+    return colors_;
+  }
   void SetColors(std::vector<Color> c) {
+    ApplyPendingUpdate();
     colors_ = std::move(c);
     ++revision_;
   }
-  const std::vector<int>& triangles() const { return triangles_; }
+  const std::vector<int>& triangles() const {
+    ApplyPendingUpdate();
+    return triangles_;
+  }
   /// Refused with an error (the mesh keeps its triangles) when the count is
   /// not a multiple of 3 or an index names no vertex. Recomputes the bounds.
   bool SetTriangles(std::vector<int> indices);
@@ -54,15 +92,22 @@ class Mesh : public Asset {
   void RecalculateNormals();
   /// The box around the vertices (empty at the origin for no vertices).
   void RecalculateBounds();
-  const Bounds& bounds() const { return bounds_; }
+  const Bounds& bounds() const {
+    ApplyPendingUpdate();
+    return bounds_;
+  }
   /// Grows with every change of the data, so a GPU copy knows when it is stale.
-  uint64_t revision() const { return revision_; }
+  uint64_t revision() const {
+    ApplyPendingUpdate();
+    return revision_;
+  }
   /// True for the stand-in a mesh file that could not be read was given.
   bool placeholder() const { return placeholder_; }
   void SetPlaceholder(bool v) { placeholder_ = v; }
 
  private:
   static const bool kRegistered;
+  void RunPending() const;
 
   std::vector<Vec3> vertices_;
   std::vector<Vec3> normals_;
@@ -72,6 +117,7 @@ class Mesh : public Asset {
   Bounds bounds_;
   uint64_t revision_ = 0;
   bool placeholder_ = false;
+  mutable std::function<void(Mesh&)> pending_;
 };
 
 }  // namespace engine

@@ -63,6 +63,42 @@ TEST(Mesh, NormalsFollowMovedVerticesAndBoundsGrow) {
   EXPECT_EQ(m.bounds().max(), Vec3(2, 1, 2));
 }
 
+TEST(Mesh, APendingUpdateRunsOnceAtTheNextUseAndANewerOneReplacesIt) {
+  auto grid = Grid(3);
+  Mesh& m = *grid;
+  int runs = 0;
+  auto raise = [&runs](float h) {
+    return [&runs, h](Mesh& mesh) {
+      ++runs;
+      std::vector<Vec3> v = mesh.vertices();  // no pending left: reading inside is plain
+      v[4].y = h;
+      mesh.SetVertices(v);
+      mesh.RecalculateBounds();
+    };
+  };
+  m.SetPendingUpdate(raise(1));
+  m.SetPendingUpdate(raise(2));  // replaces the first before it ran
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(m.bounds().max().y, 2);  // any read runs it
+  EXPECT_EQ(m.vertices()[4].y, 2);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(m.hasPendingUpdate());
+
+  // A write after a pending update keeps the write: the update runs first.
+  m.SetPendingUpdate(raise(3));
+  std::vector<Vec3> v(9, Vec3(5));
+  m.SetVertices(v);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(m.vertices()[4].y, 5);
+
+  // A copy takes the updated data.
+  m.SetPendingUpdate(raise(4));
+  Mesh copy;
+  copy.CopyFrom(m);
+  EXPECT_EQ(copy.vertices()[4].y, 4);
+  EXPECT_EQ(runs, 3);
+}
+
 TEST(Mesh, LargerFacesWeighMoreInAVertexNormal) {
   Mesh m("tent");
   // Vertex 0 is shared by a large face facing +y and a small one facing +x.

@@ -428,6 +428,16 @@ TEST_F(FxScene, WaveMovesOnlyTheInnerVerticesOfItsGrid) {
   float before = now[6].y;
   Frames(20);
   EXPECT_NE(g->GetComponent<MeshFilter>()->mesh()->vertices()[6].y, before);
+
+  // The surface is shaped when read; a wave switched off leaves its last
+  // frame's surface behind, not a shaping that reads the gone component.
+  Frames(3);
+  const double last = w.time().time;
+  wave->SetEnabled(false);
+  Mesh* mesh = g->GetComponent<MeshFilter>()->mesh();
+  EXPECT_FALSE(mesh->hasPendingUpdate());
+  Frames(5);
+  EXPECT_NEAR(mesh->vertices()[6].y, wave->HeightAt(1, 1, last), 1e-5f);
 }
 
 TEST_F(FxScene, WaveWithoutGridWidthReportsAndStaysStill) {

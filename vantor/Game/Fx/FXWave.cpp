@@ -32,14 +32,26 @@ float FXWave::HeightAt(float x, float z, double t) const {
 
 void FXWave::Update() {
   if (!mMesh) return;
+  // The surface is worked out when something reads the mesh (drawing does),
+  // not every frame: heights depend only on the game time, so a later
+  // shaping from this frame's time gives the same surface.
   const double t = time().time;
+  mMesh->SetPendingUpdate([this, t](engine::Mesh& m) { Shape(m, t); });
+}
+
+void FXWave::OnDisable() {
+  // The pending shaping reads this component: settle it while it exists.
+  if (mMesh) mMesh->ApplyPendingUpdate();
+}
+
+void FXWave::Shape(engine::Mesh& m, double t) {
   for (size_t i : inner_) {
     engine::Vec3& v = mBaseVercs[i];
     v.y = HeightAt(v.x, v.z, t);
   }
-  mMesh->SetVertices(mBaseVercs);
-  mMesh->RecalculateNormals();
-  mMesh->RecalculateBounds();
+  m.SetVertices(mBaseVercs);
+  m.RecalculateNormals();
+  m.RecalculateBounds();
 }
 
 void FXWave::FindInnerVertices() {

@@ -17,6 +17,7 @@ class FXWave : public engine::Behaviour {
  public:
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   /// The height of an inner vertex at (x, z) at game time t.
   float HeightAt(float x, float z, double t) const;
 
@@ -34,6 +35,7 @@ class FXWave : public engine::Behaviour {
   // The border rows and columns never move: which vertices do is worked out
   // once, not every frame.
   void FindInnerVertices();
+  void Shape(engine::Mesh& m, double t);
   std::vector<size_t> inner_;
 };
 
