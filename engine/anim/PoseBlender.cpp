@@ -23,17 +23,17 @@ int PoseBlender::TargetOf(Transform& root, const TransformCurve& curve) {
   return static_cast<int>(targets_.size() - 1);
 }
 
-const PoseBlender::Binding& PoseBlender::Bind(Transform& root, const AnimationClip& clip) {
+const PoseBlender::Binding& PoseBlender::Bind(Transform& root, AnimationClip& clip) {
   for (const Binding& b : bindings_)
     if (b.clip.get() == &clip) return b;
   Binding b;
-  b.clip = const_cast<AnimationClip*>(&clip);
+  b.clip = &clip;
   for (const TransformCurve& c : clip.curves()) b.targets.push_back(TargetOf(root, c));
   bindings_.push_back(std::move(b));
   return bindings_.back();
 }
 
-void PoseBlender::Add(Transform& root, const AnimationClip& clip, float time, float weight) {
+void PoseBlender::Add(Transform& root, AnimationClip& clip, float time, float weight) {
   if (weight <= 0 || clip.curves().empty()) return;
   const Binding& b = Bind(root, clip);
   const auto& curves = clip.curves();

@@ -17,7 +17,7 @@ namespace engine {
 class PoseBlender {
  public:
   /// Adds one clip at `time` seconds (already wrapped) with a weight.
-  void Add(Transform& root, const AnimationClip& clip, float time, float weight);
+  void Add(Transform& root, AnimationClip& clip, float time, float weight);
   /// Writes the blended pose of the targets that were added to.
   void Apply();
 
@@ -36,7 +36,7 @@ class PoseBlender {
     Ref<AnimationClip> clip;
     std::vector<int> targets;  // per curve; -1 when its path names nothing
   };
-  const Binding& Bind(Transform& root, const AnimationClip& clip);
+  const Binding& Bind(Transform& root, AnimationClip& clip);
   int TargetOf(Transform& root, const TransformCurve& curve);
 
   std::vector<Target> targets_;
