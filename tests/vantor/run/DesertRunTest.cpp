@@ -18,6 +18,15 @@ RunSummary RunOnFreshStore(const RunOptions& o) {
   engine::PlayerPrefs::DeleteAll();
   return HeadlessRun(o);
 }
+
+RunOptions Desert(uint32_t seed, float maxSeconds) {
+  RunOptions o;
+  o.level = "desert";
+  o.seed = seed;
+  o.maxSeconds = maxSeconds;
+  o.contentDir = testsupport::SourceDir() + "/content";
+  return o;
+}
 }  // namespace
 
 // The demo level played twice from the same seed on a fresh store: the same
@@ -25,11 +34,7 @@ RunSummary RunOnFreshStore(const RunOptions& o) {
 // allowed ending, and the store holding what the summary reports.
 TEST(DesertRun, SameSeedSameRunAndTheStoreHoldsItsResult) {
   engine::LogCapture quiet;
-  RunOptions o;
-  o.level = "desert";
-  o.seed = 7;
-  o.maxSeconds = 25;
-  o.contentDir = testsupport::SourceDir() + "/content";
+  RunOptions o = Desert(7, 25);
   RunSummary a = RunOnFreshStore(o);
   RunSummary b = RunOnFreshStore(o);
   EXPECT_EQ(a.ToText(), b.ToText());
@@ -53,11 +58,7 @@ TEST(DesertRun, SameSeedSameRunAndTheStoreHoldsItsResult) {
 // (nothing draws it) plays exactly as one that poses them.
 TEST(DesertRun, PosingLimbsChangesNothingInTheGame) {
   engine::LogCapture quiet;
-  RunOptions o;
-  o.level = "desert";
-  o.seed = 3;
-  o.maxSeconds = 12;
-  o.contentDir = testsupport::SourceDir() + "/content";
+  RunOptions o = Desert(3, 12);
   RunSummary still = RunOnFreshStore(o);
   o.poses = true;
   RunSummary posed = RunOnFreshStore(o);
