@@ -43,6 +43,14 @@ TEST_F(StatisticWalk, AchievementsShowWhatWasEarnedAndTheTotalsThenBackLeadsToTh
   Seconds(1.5f);
   EXPECT_FLOAT_EQ(Alpha("Menu/Start"), 1);
   EXPECT_EQ(Focused(), At("Menu/Achievements"));
+
+  // A second visit shows it all again from transparent.
+  Click("Menu/Achievements");
+  Seconds(1.9f);
+  EXPECT_LT(Alpha(std::string(kPanel) + "/hit500Zombies"), 0.01f);
+  Seconds(3);
+  EXPECT_FLOAT_EQ(Alpha(std::string(kPanel) + "/hit500Zombies"), 1);
+  EXPECT_TRUE(At(std::string(kPanel) + "/Exit")->GetComponent<Selectable>()->interactable());
   EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
