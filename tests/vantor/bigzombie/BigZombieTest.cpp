@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animation.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Car/Knifes/UnitKnife.h"
 #include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
 #include "vantor/Game/Enemy/Zombie/Big/LaserManager.h"
 #include "vantor/Game/Enemy/Zombie/Big/ZombieBigEnemy.h"
@@ -329,4 +333,138 @@ TEST_F(RobotScene, AHitWhileWalkingReturnsToTheWalkAndDeathIsReportedToTheSpawne
   Frames(4);
   EXPECT_FALSE(z);
   EXPECT_TRUE(spawner->zombiesPut.empty());
+}
+
+// Walking, the robot gives up 5 s after it last saw the car, and at once
+// when something it may not walk through stands just ahead.
+TEST_F(RobotScene, TheWalkFallsBackAfterFiveSecondsOutOfSightOrAtAnObstacle) {
+  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
+  z->eyeRadius = 8;
+  z->SetDirection(Vec3(0, 0, 1));
+  MoveCar(Vec3(0, 0.5f, 6));
+  Frames(5);
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
+  MoveCar(Vec3(0, 0.5f, 60));  // out of sight, not gone
+  Frames(245);                 // 4.9 s
+  EXPECT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
+  Frames(10);
+  EXPECT_TRUE(In(z, &ZombieBigEnemy::StIdle));
+
+  ZombieBigEnemy* y = Spawn(Vec3(20, 0, 0));
+  y->eyeRadius = 8;
+  y->SetDirection(Vec3(0, 0, 1));
+  MoveCar(Vec3(20, 0.5f, 7));
+  Frames(5);
+  ASSERT_TRUE(In(y, &ZombieBigEnemy::StGotoTheCar));
+  GameObject* wall = w.CreateGameObject("wall");
+  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
+  wall->transform()->SetPosition(y->transform()->position() + Vec3(0, 1, 1.0f));
+  wall->AddComponent<BoxCollider>()->size = Vec3(2, 2, 0.2f);
+  w.System<PhysicsWorld>().SyncTransforms();
+  Frames(1);
+  EXPECT_TRUE(In(y, &ZombieBigEnemy::StIdle));
+}
+
+// While an attack clip plays, a hit drains and flashes without breaking
+// off the attack, and the last of the energy ends the robot there.
+TEST_F(RobotScene, HitsDuringTheAttackClipsCountAndCanKill) {
+  Ref<ZombieBigEnemy> z = Spawn(Vec3(0, 0, 0));
+  z->eyeRadius = 10;
+  z->attackRay = 3;
+  z->energyHits = 2;
+  z->SetDirection(Vec3(0, 0, 1));
+  MoveCar(Vec3(0, 0.5f, 4));
+  for (int i = 0; i < 300 && !In(z.get(), &ZombieBigEnemy::StAttackOn); ++i) Frames(1);
+  ASSERT_TRUE(In(z.get(), &ZombieBigEnemy::StAttackOn));
+  Frames(1);
+  z->OnHit(Vec3(0, 0, -1), 0.5f, 1, BulletType::normal);
+  Frames(1);
+  EXPECT_EQ(z->energyHits, 1);
+  EXPECT_FALSE(z->hasPendingHit());
+  EXPECT_TRUE(In(z.get(), &ZombieBigEnemy::StAttackOn));
+  for (int i = 0; i < 100 && !In(z.get(), &ZombieBigEnemy::StAttackOut); ++i) Frames(1);
+  ASSERT_TRUE(In(z.get(), &ZombieBigEnemy::StAttackOut));
+  Frames(1);
+  z->OnHit(Vec3(0, 0, -1), 0.5f, 1, BulletType::normal);
+  Frames(1);
+  EXPECT_TRUE(In(z.get(), &ZombieBigEnemy::StDie));
+  Frames(1);
+  EXPECT_FALSE(z);
+}
+
+// A blade held against the robot drains its power once, and again only
+// once the blade's 2 s window has passed.
+TEST_F(RobotScene, AHeldBladeDrainsItsPowerOncePerTwoSeconds) {
+  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
+  GameObject* blade = w.CreateUnderConstruction("blade");
+  blade->transform()->SetPosition(Vec3(0, 1, -2.2f));
+  w.CreateUnderConstruction("sprite", blade->transform());
+  auto* knife = blade->AddComponent<Vantor::Game::Car::Knifes::UnitKnife>();
+  knife->pointsHit = {Vec3(0)};
+  knife->weightDirHit = Vec3(0, 0, 2);
+  knife->knifePower = 3;
+  knife->SetActiveKnife(true);
+  w.FinishConstruction(blade);
+  int frames = 0;
+  while (z->energyHits == 10 && frames < 30) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(z->energyHits, 7);
+  Frames(95);  // 1.9 s after the cut
+  EXPECT_EQ(z->energyHits, 7);
+  Frames(20);
+  EXPECT_EQ(z->energyHits, 4);
+}
+
+// A burst sounds from its start to its end and shows its lines only while
+// it lasts; the push on a crashable prop runs along the beam.
+TEST_F(RobotScene, ABurstSoundsAndShowsItsLinesWhileItLastsAndPushesAlongTheBeam) {
+  AudioClip beam("beam", 1.0f);
+  auto* source = head->AddComponent<AudioSource>();
+  source->SetClip(&beam);
+  source->SetLoop(true);
+  GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::AngleAxis(30, Math::Up));
+  auto* laser = h->GetComponent<LaserManager>();
+  ASSERT_NE(laser->laserSound.get(), nullptr);
+  PushCounter* pc = nullptr;
+  Prop(Vec3(2.8f, 2, 5), &pc);
+  Frames(2);
+  laser->SetShowLaser(true);
+  Frames(2);  // StIdle hands over; StStart starts the sound
+  EXPECT_TRUE(laser->laserSound->isPlaying());
+  Frames(2);
+  EXPECT_TRUE(laser->lineLeft->enabled());
+  EXPECT_TRUE(laser->lineRight->enabled());
+  ASSERT_EQ(pc->forces.size(), 1u);
+  const Vec3 along = Math::AngleAxis(30, Math::Up) * Vec3(0, 0, 1);
+  EXPECT_LT(Math::Distance(pc->forces[0], along * 2.f), 1e-3f);
+  laser->SetShowLaser(false);
+  Frames(1);
+  EXPECT_FALSE(laser->lineLeft->enabled());
+  EXPECT_FALSE(laser->lineRight->enabled());
+  Frames(1);
+  EXPECT_FALSE(laser->laserSound->isPlaying());
+}
+
+// A beam that meets nothing in a frame keeps the points its line had.
+TEST_F(RobotScene, ABeamThatMeetsNothingKeepsItsLine) {
+  GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::Identity);
+  auto* laser = h->GetComponent<LaserManager>();
+  GameObject* wall = w.CreateUnderConstruction("wall");
+  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
+  wall->transform()->SetPosition(Vec3(0, 2, 3));
+  wall->AddComponent<BoxCollider>()->size = Vec3(4, 4, 0.2f);
+  w.FinishConstruction(wall);
+  Frames(2);
+  laser->SetShowLaser(true);
+  Frames(5);
+  ASSERT_NEAR(laser->lineLeft->GetPosition(1).z, 2.9f, 1e-3f);
+  w.DestroyImmediate(wall);
+  Frames(3);
+  for (LineRenderer* line : {laser->lineLeft.get(), laser->lineRight.get()}) {
+    EXPECT_TRUE(line->enabled());
+    EXPECT_NEAR(line->GetPosition(1).z, 2.9f, 1e-3f);
+    EXPECT_NEAR(line->GetPosition(0).z, 0.6f, 1e-3f);
+  }
 }

@@ -111,6 +111,116 @@ TEST_F(PlacerScene, NinetyDegreeTurnsAreWholeMultiplesAddedToTheBase) {
   }
 }
 
+// Without randomRotation every prop takes the base turn, and no draw is spent on it.
+TEST_F(PlacerScene, WithoutRandomRotationEveryPropTakesTheBaseTurn) {
+  GameObject* p = Placer(4);
+  auto* placer = p->AddComponent<SP::SimplePlacer>();
+  placer->pref = Templates(2);
+  placer->firstRotation = 30;
+  placer->randomNinetyDegree = true;  // plays no part without randomRotation
+  w.FinishConstruction(p);
+  w.Frame(0.02f);
+  ASSERT_EQ(placer->units().size(), 4u);
+  for (auto& u : placer->units()) EXPECT_NEAR(Yaw(u.Unit.get()), 30.f, 1e-3f);
+}
+
+// Each template takes the free point at a drawn index, replayed here from
+// the same seed.
+TEST_F(PlacerScene, SimplePlacerOnceDrawsAFreePointForEachTemplate) {
+  using Vantor::Game::Utils;
+  int reordered = 0;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    World fresh;
+    std::vector<Ref<GameObject>> t;
+    for (int i = 0; i < 4; ++i) t.emplace_back(fresh.CreateTemplate("prop" + std::to_string(i)));
+    GameObject* p = fresh.CreateUnderConstruction("placer");
+    std::vector<Transform*> points;
+    for (int i = 0; i < 5; ++i) points.push_back(fresh.CreateGameObject("pt", p->transform())->transform());
+    auto* placer = p->AddComponent<SPO::SimplePlacer_Once>();
+    placer->pref = t;
+    fresh.FinishConstruction(p);
+    Utils::SeedForRun(seed);
+    fresh.Frame(0.02f);
+    ASSERT_EQ(placer->units().size(), 4u);
+    Utils::SeedForRun(seed);
+    std::vector<Transform*> free = points;
+    auto u = placer->units().begin();
+    for (int i = 0; i < 4; ++i, ++u) {
+      const int k = Utils::RandomRange(0, static_cast<int>(free.size()) - 1);
+      EXPECT_EQ(u->Position.get(), free[static_cast<size_t>(k)]) << "seed " << seed << " template " << i;
+      if (free[static_cast<size_t>(k)] != points[static_cast<size_t>(i)]) ++reordered;
+      free.erase(free.begin() + k);
+    }
+  }
+  EXPECT_GT(reordered, 0);
+}
+
+// One prop, replayed from the same seed: the count, the centre (x, then
+// z), the turn (twice a draw of 0..180 on the base turn), then the look's
+// scale; the area is centred on the placer in x and z.
+TEST_F(PlacerScene, PuttRandomlyPlacesTurnsAndScalesAPropAsDrawn) {
+  using Vantor::Game::Utils;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    World fresh;
+    GameObject* tpl = fresh.CreateTemplate("crate");
+    fresh.CreateTemplate("sprite", tpl->transform());
+    GameObject* p = fresh.CreateUnderConstruction("area");
+    p->transform()->SetPosition(Vec3(100, 2, 50));
+    auto* putter = p->AddComponent<PR::PuttRandomly>();
+    putter->size = {20, 10};
+    PR::PrefabPut kind;
+    kind.unitPrefab = tpl;
+    kind.amount = kind.amountMax = 1;
+    kind.sizeMin = {1, 1};
+    kind.putRotate = 10;
+    kind.randomRotate = true;
+    kind.randomSpriteScale = true;
+    kind.spriteMin = 0.5f;
+    kind.spriteMax = 1.5f;
+    putter->prefabs = {kind};
+    fresh.FinishConstruction(p);
+    Utils::SeedForRun(seed);
+    fresh.Frame(0.02f);
+    ASSERT_EQ(putter->arrange().size(), 1u);
+    Utils::SeedForRun(seed);
+    Utils::RandomRange(1, 1);
+    const float cx = Utils::RandomRange(0.f, 20.f);
+    const float cz = Utils::RandomRange(0.f, 10.f);
+    const float turn = 10 + 2 * Utils::RandomRange(0.f, 180.f);
+    const float scale = Utils::RandomRange(0.5f, 1.5f);
+    const auto& a = putter->arrange().front();
+    const Vec3 at(100 + cx - 10, 2, 50 + cz - 5);
+    EXPECT_LT(Math::Distance(a.WorldPosition, at), 1e-3f) << seed;
+    EXPECT_LT(Math::Distance(a.Prefab->transform()->position(), at), 1e-3f) << seed;
+    EXPECT_LT(Math::Angle(a.Prefab->transform()->rotation(), Math::AngleAxis(turn, Math::Up)), 0.01f) << seed;
+    EXPECT_LT(Math::Distance(a.Prefab->transform()->Find("sprite")->localScale(), Vec3(scale)), 1e-5f) << seed;
+    EXPECT_EQ(a.Prefab->transform()->localScale(), Vec3(1)) << seed;
+  }
+}
+
+// A 10 x 10 footprint in a 10 x 10 area: the second prop overlaps the first
+// wherever it is drawn, so it spends exactly 15 candidates (30 draws).
+TEST_F(PlacerScene, PuttRandomlySpendsFifteenCandidatesOnAPropThatDoesNotFit) {
+  using Vantor::Game::Utils;
+  GameObject* p = w.CreateUnderConstruction("area");
+  auto* putter = p->AddComponent<PR::PuttRandomly>();
+  putter->size = {10, 10};
+  PR::PrefabPut big;
+  big.unitPrefab = w.CreateTemplate("house");
+  big.amount = big.amountMax = 2;
+  big.sizeMin = {10, 10};
+  putter->prefabs = {big};
+  w.FinishConstruction(p);
+  Utils::SeedForRun(99);
+  w.Frame(0.02f);
+  ASSERT_EQ(putter->arrange().size(), 1u);
+  const float next = Utils::RandomRange(0.f, 1.f);
+  Utils::SeedForRun(99);
+  Utils::RandomRange(2, 2);
+  for (int i = 0; i < 2 + 15 * 2; ++i) Utils::RandomRange(0.f, 10.f);
+  EXPECT_EQ(next, Utils::RandomRange(0.f, 1.f));
+}
+
 TEST_F(PlacerScene, PuttRandomlyNeverOverlapsAndGivesUpAfterFifteenTries) {
   GameObject* p = w.CreateUnderConstruction("area");
   p->transform()->SetPosition(Vec3(100, 2, 50));

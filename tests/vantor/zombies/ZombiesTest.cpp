@@ -13,7 +13,10 @@
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
 #include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "vantor/Game/LayersManager.h"
+#include "vantor/Game/PuttRandomly/PuttRandomly.h"
+#include "vantor/Game/SimplePlacer/SimplePlacer.h"
 #include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 #include "vantor/Game/Utils.h"
 
@@ -274,6 +277,8 @@ TEST_F(ZombieScene, DeployerDrawsTheSpotBeforeTheTemplateAndNothingMoreForARefus
     const Vec3 spot =
         Math::AngleAxis(static_cast<float>(angle), Math::Up) * (Math::Forward * distance) + Vec3(50, 0, 40);
     const float third = Utils::RandomRange(0.f, 1.f);
+    const float heading = Utils::RandomRange(-180.f, 180.f);  // MakeRandomRotation on the new zombie
+    const float fifth = Utils::RandomRange(0.f, 1.f);
     if (spot.z > 40.5f) {
       ++refused;
       EXPECT_EQ(dep->zombiesPut.size(), before) << seed;
@@ -285,6 +290,12 @@ TEST_F(ZombieScene, DeployerDrawsTheSpotBeforeTheTemplateAndNothingMoreForARefus
       GameObject* made = dep->zombiesPut.back()->gameObject();
       EXPECT_EQ(made->name(), index == 0 ? "zombie" : "zombieB") << seed;
       EXPECT_NEAR(Math::Distance(made->transform()->position(), spot), 0.f, 1e-3f) << seed;
+      const Quat turn = Math::AngleAxis(heading, Math::Up);
+      EXPECT_LT(Math::Distance(dep->zombiesPut.back()->Direction(), turn * Math::Forward), 1e-4f) << seed;
+      if (Transform* sprite = made->transform()->Find("sprite")) {  // the second template has none
+        EXPECT_LT(Math::Angle(sprite->localRotation(), turn), 0.01f) << seed;
+      }
+      EXPECT_EQ(afterAttempt, fifth) << "a placed spot spends four draws; seed " << seed;
     }
   }
   EXPECT_GT(refused, 3);
@@ -352,4 +363,155 @@ TEST_F(ZombieScene, TheCarHearsOfAStrikeAndOnlyTheLastOfTwoPendingHitsCounts) {
   other->OnHit(Vec3(0, 0, 1), 0.5f, 1, BulletType::laser);
   Frames(2);
   EXPECT_EQ(other->Direction(), Vec3(0, 0, -1));  // turned to face the second shot
+}
+
+// The first wave waits until every PuttRandomly and every SimplePlacer
+// reports that it is done (here: a placer held back until it is enabled).
+TEST_F(ZombieScene, DeployerWaitsForEachKindOfPlacer) {
+  for (bool putter : {true, false}) {
+    World fresh;
+    LogCapture quietFresh;
+    GameObject* tpl = fresh.CreateTemplate("z");
+    tpl->AddComponent<ZombieSmall>();
+    GameObject* placerObj = fresh.CreateUnderConstruction("placer");
+    Behaviour* placer = putter ? static_cast<Behaviour*>(placerObj->AddComponent<Vantor::Game::PuttRandomly::PuttRandomly>())
+                               : placerObj->AddComponent<Vantor::Game::SimplePlacer::SimplePlacer>();
+    placer->SetEnabled(false);
+    fresh.FinishConstruction(placerObj);
+    GameObject* d = fresh.CreateUnderConstruction("deployer");
+    auto* dep = d->AddComponent<DeplayZombie>();
+    dep->zombies.emplace_back(tpl->GetComponent<ZombieEnemy>());
+    dep->maxZombiesPut = 3;
+    fresh.FinishConstruction(d);
+    for (int i = 0; i < 300; ++i) fresh.Frame(0.02f);  // 6 s
+    EXPECT_EQ(dep->liveCount(), 0u) << (putter ? "PuttRandomly" : "SimplePlacer");
+    placer->SetEnabled(true);
+    for (int i = 0; i < 210; ++i) fresh.Frame(0.02f);  // the next look says done, 2 s on the wave
+    EXPECT_EQ(dep->liveCount(), 3u) << (putter ? "PuttRandomly" : "SimplePlacer");
+  }
+}
+
+// Sight is strictly inside eyeRadius.
+TEST_F(ZombieScene, TheCarIsNearOnlyStrictlyInsideTheEyeRadius) {
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  for (auto [d, near] : {std::pair{4.999f, true}, std::pair{5.f, false}, std::pair{5.001f, false}}) {
+    MoveCar(Vec3(0, 0, d));
+    EXPECT_EQ(z->IsNearCar(), near) << d;
+  }
+}
+
+// The obstacle ray: nine tenths of the capsule's centre height, 2.2 radii
+// long (0.66 here), against static, crashable and no-walk layers only.
+TEST_F(ZombieScene, TheObstacleRayFindsOnlyItsLayersWithinItsReach) {
+  struct Case {
+    int layer;
+    float face;  // distance of the box's near face ahead of the zombie
+    float top;   // height of the box's top
+    bool obstacle;
+  };
+  const Case cases[] = {
+      {LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC, 0.6f, 2, true},
+      {LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC, 0.7f, 2, false},  // beyond 0.66
+      {LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH, 0.6f, 2, true},
+      {LayersManager::LAYER_INDEX_NO_WALK, 0.6f, 2, true},
+      {LayersManager::LAYER_INDEX_ENEMY, 0.6f, 2, false},
+      {LayersManager::LAYER_INDEX_GIFT, 0.6f, 2, false},
+      {LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC, 0.6f, 0.78f, false},  // under the ray at 0.81
+  };
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  z->SetDirection(Vec3(0, 0, 1));
+  for (const Case& c : cases) {
+    GameObject* box = w.CreateGameObject("box");
+    box->SetLayer(c.layer);
+    box->transform()->SetPosition(Vec3(0, c.top / 2, c.face + 0.5f));
+    box->AddComponent<BoxCollider>()->size = Vec3(2, c.top, 1);
+    w.System<PhysicsWorld>().SyncTransforms();
+    EXPECT_EQ(z->isObstacle(), c.obstacle) << "layer " << c.layer << " at " << c.face << " top " << c.top;
+    w.DestroyImmediate(box);
+  }
+}
+
+// Each walk draws its own factor of 0.75 to 1.25 on moveSpeed, and every
+// physics step moves the zombie by that speed along its heading.
+TEST_F(ZombieScene, WalkersMoveAtTheirOwnShareOfMoveSpeed) {
+  std::vector<ZombieSmall*> zs;
+  for (int i = 0; i < 4; ++i) {
+    zs.push_back(Spawn(Vec3(static_cast<float>(i) * 3.f, 0, 0)));
+    zs.back()->eyeRadius = 40;
+  }
+  MoveCar(Vec3(4.5f, 0.5f, 30));
+  Frames(4);
+  std::set<float> speeds;
+  for (ZombieSmall* z : zs) {
+    ASSERT_TRUE(*z->states == Vantor::State::StateMethod(z, &ZombieSmall::StGotoTheCar));
+    EXPECT_GE(z->currentSpeed, 0.75f * 2 - 1e-5f);
+    EXPECT_LE(z->currentSpeed, 1.25f * 2 + 1e-5f);
+    speeds.insert(z->currentSpeed);
+    const Vec3 from = z->transform()->position();
+    const Vec3 heading = z->Direction();
+    Frames(1);
+    EXPECT_LT(Math::Distance(z->transform()->position(), from + heading * (z->currentSpeed * 0.02f)), 1e-4f);
+  }
+  EXPECT_GT(speeds.size(), 1u);  // not one fixed speed
+}
+
+// Every zombie hangs under one shared container, made again once it is gone.
+TEST_F(ZombieScene, ZombiesShareOneContainerThatIsMadeAgainWhenMissing) {
+  ZombieSmall* a = Spawn(Vec3(0, 0, 0));
+  ZombieSmall* b = Spawn(Vec3(3, 0, 0));
+  Transform* root = a->transform()->parent();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->gameObject()->name(), "enemy root container");
+  EXPECT_EQ(root->parent(), nullptr);
+  EXPECT_EQ(b->transform()->parent(), root);
+  EXPECT_EQ(a->transform()->position(), Vec3(0, 0, 0));
+  w.DestroyImmediate(root->gameObject());  // as a level load does
+  ZombieSmall* c = Spawn(Vec3(0, 0, 5));
+  ASSERT_NE(c->transform()->parent(), nullptr);
+  EXPECT_EQ(c->transform()->parent()->gameObject()->name(), "enemy root container");
+}
+
+// The kill counts at once; after the wait, the coin appears one unit above
+// the body, thrown up and spinning about the vertical axis.
+TEST_F(ZombieScene, TheCoinIsCountedAtOnceAndThrownUpSpinningFromAboveTheBody) {
+  ZombieEnemy::countHitForCoin = 1;
+  ZombieSmall* z = Spawn(Vec3(3, 0, 2));
+  Frames(3);
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::explo);  // the body is the doll's root; wait 0.5 s
+  Frames(2);
+  ASSERT_EQ(CountNamed("doll"), 1);
+  EXPECT_EQ(ZombieEnemy::countHitForCoin, 0);  // counted before the wait
+  GameObject* c = nullptr;
+  for (int i = 0; i < 40 && !c; ++i) {
+    Frames(1);
+    for (GameObject* g : w.AllGameObjects())
+      if (g->name() == "coin") c = g;
+  }
+  ASSERT_NE(c, nullptr);
+  EXPECT_LT(Math::Distance(c->transform()->position(), Vec3(3, 1, 2)), 1e-4f);
+  auto* rb = c->GetComponent<Rigidbody>();
+  EXPECT_GE(rb->Velocity().y, 2 * 10.f - 1e-3f);  // forceUp 2
+  EXPECT_LE(rb->Velocity().y, 2 * 15.f + 1e-3f);
+  EXPECT_GE(rb->AngularVelocity().y, 3.f - 1e-3f);  // forceRot 1
+  EXPECT_LE(rb->AngularVelocity().y, 10.f + 1e-3f);
+  EXPECT_NEAR(rb->AngularVelocity().x, 0, 1e-4f);
+}
+
+// With the car out of sight an idle zombie keeps turning to face it.
+TEST_F(ZombieScene, AnIdleZombieStandsTurnedTowardsTheCar) {
+  ZombieSmall* z = Spawn(Vec3(0, 0, 0));
+  for (float x : {40.f, -40.f}) {
+    MoveCar(Vec3(x, 0.5f, 0));
+    Frames(3);
+    ASSERT_TRUE(*z->states == Vantor::State::StateMethod(z, &ZombieSmall::StIdle));
+    EXPECT_NEAR(z->Direction().x, x > 0 ? 1 : -1, 1e-4f) << x;
+    EXPECT_NEAR(z->sprite->forward().x, x > 0 ? 1 : -1, 1e-4f) << x;
+  }
+}
+
+// The shared kill counter starts at 3 in a fresh program: looked at in a
+// child process, since the tests here set it.
+TEST(ZombieCoinCounterDeathTest, StartsAtThreeInAFreshProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ZombieEnemy::countHitForCoin == 3 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
