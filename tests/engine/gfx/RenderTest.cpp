@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -175,6 +176,35 @@ TEST_F(Render, FaceTurnedToTheLightIsBrighterThanOneTurnedAway) {
   FramePixels f = Draw();
   float lit = Luma(Mean(f, {62, 55, 74, 65})), away = Luma(Mean(f, {86, 55, 98, 65}));
   EXPECT_GT(lit, away + 0.2f) << "lit " << lit << " away " << away;
+}
+
+// A jointed model: a clip swings the arm about its shoulder and the drawn
+// arm follows, from hanging down to standing out sideways.
+TEST_F(Render, AClipSwingsAnArmAndTheDrawnArmFollows) {
+  AddCamera();
+  AddLight({0, 0, 1});
+  GameObject* body = world_.CreateGameObject("body");
+  body->transform()->SetPosition({0, 0.5f, 6});
+  GameObject* shoulder = world_.CreateGameObject("shoulder", body->transform());
+  GameObject* arm = AddBox("arm", Vec3(0), {0.4f, 2, 0.4f}, {1, 0.1f, 0.1f, 1});
+  arm->transform()->SetParent(shoulder->transform(), false);
+  arm->transform()->SetLocalPosition({0, -1, 0});  // hangs from the shoulder
+  AnimationClip raise("raise", 0.5f, WrapMode::ClampForever);
+  raise.AddCurve({"shoulder", CurveProperty::LocalRotation, {{0, {0, 0, 0}}, {0.5f, {0, 0, 90}}}});
+  auto* anim = body->AddComponent<Animation>();
+  anim->SetPlayAutomatically(false);
+  anim->AddClip(&raise);
+  const Region below{76, 66, 84, 80}, aside{94, 48, 110, 54};
+  FramePixels hanging = Draw();
+  anim->Play("raise");
+  for (int i = 0; i < 30; ++i) world_.Frame(0.02f);
+  FramePixels raised = Draw();
+  auto red = [](const FramePixels& f, const Region& r) {
+    Color c = Mean(f, r);
+    return c.r - c.b;  // the red arm against sky and sand
+  };
+  EXPECT_GT(red(hanging, below), red(raised, below) + 0.3f);
+  EXPECT_GT(red(raised, aside), red(hanging, aside) + 0.3f);
 }
 
 TEST_F(Render, ShadowsDarkenTheGroundOnlyWhenSwitchedOn) {
