@@ -1,9 +1,30 @@
 #include "engine/anim/PoseBlender.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+// Math::Euler without its general axis handling: limbs mostly swing about
+// one axis, and a crowd poses thousands of them a frame.
+Quat EulerFast(const Vec3& deg) {
+  auto half = [](float d, float& c, float& s) {
+    float r = d * Math::Deg2Rad * 0.5f;
+    c = std::cos(r);
+    s = std::sin(r);
+  };
+  float cx, sx, cy, sy, cz, sz;
+  half(deg.x, cx, sx);
+  if (deg.y == 0 && deg.z == 0) return Quat(cx, sx, 0, 0);
+  half(deg.y, cy, sy);
+  half(deg.z, cz, sz);
+  // Y * X * Z, as Math::Euler applies them (Z, then X, then Y).
+  return Quat(cy, 0, sy, 0) * Quat(cx, sx, 0, 0) * Quat(cz, 0, 0, sz);
+}
+}  // namespace
 
 int PoseBlender::TargetOf(Transform& root, const TransformCurve& curve) {
   Transform* t = curve.path.empty() ? &root : root.Find(curve.path);
@@ -44,7 +65,7 @@ void PoseBlender::Add(Transform& root, AnimationClip& clip, float time, float we
     if (t.property == CurveProperty::LocalPosition) {
       t.position += v * weight;
     } else {
-      Quat q = Math::Euler(v);
+      Quat q = EulerFast(v);
       Vec4 q4(q.x, q.y, q.z, q.w);
       // Keep every sum on one hemisphere so that blending takes the short way.
       if (t.weight > 0 && glm::dot(q4, t.rotation) < 0) q4 = -q4;

@@ -35,6 +35,22 @@ struct Rig {
 
 }  // namespace
 
+// Poses of keys on several axes at once come out as Math::Euler makes them.
+TEST(ClipCurves, RotationsOnSeveralAxesMatchTheEngineEuler) {
+  const Vec3 cases[] = {{30, 0, 0}, {0, -50, 0}, {0, 0, 75}, {20, 40, -60}, {-170, 10, 95}};
+  for (const Vec3& e : cases) {
+    Rig rig;
+    AnimationClip clip("pose", 1, WrapMode::Loop);
+    clip.AddCurve({"body/arm", CurveProperty::LocalRotation, {{0, e}}});
+    auto* anim = rig.root->AddComponent<Animation>();
+    anim->AddClip(&clip);
+    anim->Play("pose");
+    rig.world.Frame(0.02f);
+    EXPECT_GT(std::fabs(glm::dot(rig.arm->localRotation(), Math::Euler(e))), 0.99999f)
+        << e.x << " " << e.y << " " << e.z;
+  }
+}
+
 TEST(TransformCurve, SamplesLinearlyAndHoldsItsEnds) {
   TransformCurve c = Curve("a", CurveProperty::LocalPosition, {{0.2f, {0, 0, 0}}, {0.6f, {0, -0.8f, 4}}});
   struct Case {
