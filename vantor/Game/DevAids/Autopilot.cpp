@@ -69,6 +69,11 @@ std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at
   };
   for (auto* robot : world()->FindObjectsOfType<Enemy::Zombie::Big::ZombieBigEnemy>()) {
     if (!robot->enabled()) continue;
+    // Outside the wider reach below, neither reach counts: no need to look
+    // for its lasers (a search of its children).
+    const engine::Vec3 d = robot->transform()->position() - at;
+    const float ahead = engine::Math::Dot(d, fwd);
+    if (ahead <= 0.f || ahead > threatAhead || std::abs(engine::Math::Dot(d, right)) >= 6.f + threatMargin) continue;
     // A robot firing its lasers reaches far wider than its arms.
     auto* lasers = robot->gameObject()->GetComponentInChildren<Enemy::Zombie::Big::LaserManager>();
     // Swerving from a robot already at the bumper only slows the car into
