@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -126,6 +127,37 @@ TEST_F(ZombieScene, BulletHitLaunchesThePelvisAlongTheShot) {
   EXPECT_NEAR(v.y, 15.f, 1e-3f);
   EXPECT_NEAR(v.z, 0.f, 1e-3f);
   EXPECT_EQ(z->Direction(), Vec3(-1, 0, 0));  // turned to face the shot
+}
+
+TEST_F(ZombieScene, WhereNothingIsDrawnAStandingZombieTurnsWhenTheGameReadsItsSprite) {
+  // Posing off (headless runs): a standing zombie's sprite turns only when
+  // the game reads it, and then as it would have turned in its last frame.
+  w.System<AnimationSystem>().SetPosing(false);
+  ZombieSmall* z = Spawn(Vec3(4, 0, 10));  // 40 m from the car: it stands and stares
+  ZombieSmall* other = Spawn(Vec3(-4, 0, 10));
+  for (int i = 0; i < 5; ++i) {
+    MoveCar(Vec3(-10.f + 4.f * static_cast<float>(i), 0.5f, -30));
+    Frames(1);
+  }
+  GameObject* probe = w.CreateGameObject("probe");
+  probe->transform()->SetPosition(z->transform()->position());
+  probe->transform()->LookAt(Vec3(6, 0, -30));  // where the car stood in the last frame, at ground height
+  const Quat want = probe->transform()->rotation();
+
+  z->OnHit(Vec3(0, 0, 1), 0.5f, 1, BulletType::explo);
+  Frames(2);  // the doll comes with the sprite's turn
+  GameObject* d = nullptr;
+  for (GameObject* g : w.AllGameObjects())
+    if (g->name() == "doll") d = g;
+  ASSERT_NE(d, nullptr);
+  const Quat got = d->transform()->rotation();
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 1e-6f) << k;
+
+  // A random heading given after a waiting turn is the one that stays.
+  const Quat q = other->MakeRandomRotation();
+  other->angleToCar();  // reads the sprite
+  const Quat kept = other->sprite->localRotation();
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(kept[k], q[k], 1e-6f) << k;
 }
 
 TEST_F(ZombieScene, CarContactBeatsAPendingHitAndDeathIsReportedTwoFramesLater) {

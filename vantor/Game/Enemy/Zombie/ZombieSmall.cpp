@@ -1,5 +1,6 @@
 #include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
@@ -15,6 +16,7 @@ void ZombieSmall::Awake() {
     sprite->SetLocalRotation(engine::Math::Identity);
     anims = sprite->gameObject()->GetComponent<engine::Animation>();
   }
+  facingMayWait_ = &type() == &engine::TypeOf<ZombieSmall>();
 }
 
 void ZombieSmall::OnEnable() {
@@ -22,12 +24,15 @@ void ZombieSmall::OnEnable() {
   currentSpeed = 0;
 }
 
+void ZombieSmall::OnDisable() { SettleFacing(); }
+
 void ZombieSmall::OnHit(const engine::Vec3& direction, float force, int power, BulletType type) {
   msgGunHit.emplace(direction, force, power, type);
 }
 
 engine::Quat ZombieSmall::MakeRandomRotation() {
   engine::Quat q = ZombieEnemy::MakeRandomRotation();
+  facingWaits_ = false;  // replaced by this turn
   if (sprite) sprite->SetLocalRotation(q);
   return q;
 }
@@ -38,12 +43,45 @@ void ZombieSmall::LookToCar() {
   engine::Vec3 c = car->transform()->position();
   c.y = 0;
   SetDirection(c - transform()->position());
+  SettleFacing();  // LookAt keeps the rotation for a target on the sprite
   if (sprite) sprite->LookAt(c);
+}
+
+void ZombieSmall::LookToCarStanding() {
+  // Posing off means nothing draws the world (headless runs); the game reads
+  // a sprite's turn only through SettleFacing.
+  const auto* anim = world()->FindSystem<engine::AnimationSystem>();
+  if (!facingMayWait_ || !anim || anim->posing()) {
+    LookToCar();
+    return;
+  }
+  Car::Car* car = Guy();
+  if (!car) return;
+  engine::Vec3 c = car->transform()->position();
+  c.y = 0;
+  SetDirection(c - transform()->position());
+  if (!sprite) return;
+  // As Transform::LookAt: no turn for a target on the sprite.
+  engine::Vec3 d = c - sprite->position();
+  if (engine::Math::SqrMagnitude(d) < 1e-12f) return;
+  facingDir_ = d;
+  facingParent_ = sprite->parent() ? sprite->parent()->rotation() : engine::Math::Identity;
+  facingWaits_ = true;
+}
+
+void ZombieSmall::SettleFacing() {
+  if (!facingWaits_) return;
+  facingWaits_ = false;
+  if (!sprite) return;
+  // Transform::SetRotation with the parent's rotation of that frame.
+  engine::Quat q = engine::Math::LookRotation(facingDir_, engine::Math::Up);
+  sprite->SetLocalRotation(sprite->parent() ? glm::normalize(engine::Math::Inverse(facingParent_) * q) : q);
 }
 
 float ZombieSmall::angleToCar() {
   Car::Car* car = Guy();
   if (!car || !sprite) return 0;
+  SettleFacing();
   engine::Vec3 t = car->transform()->position() - transform()->position();
   t.y = 0;
   t = engine::Math::Normalized(t);
@@ -59,6 +97,7 @@ engine::GameObject* ZombieSmall::SpawnDoll(const engine::Ref<engine::GameObject>
   if (!tmpl) return nullptr;
   engine::Vec3 pos = transform()->position();
   pos.y = 0;
+  SettleFacing();
   engine::Quat rot = sprite ? sprite->rotation() : engine::Math::Identity;
   engine::GameObject* doll = world()->Instantiate(*tmpl, pos, rot);
   world()->Destroy(doll, dollLiveTime);
@@ -133,7 +172,7 @@ engine::BoolRoutine ZombieSmall::StIdle() {
       co_return;
     }
     if (!IsNearCar() || isObstacle()) {
-      LookToCar();
+      LookToCarStanding();
       currentSpeed = 0;
       co_yield true;
       continue;

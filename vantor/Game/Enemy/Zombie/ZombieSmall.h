@@ -19,6 +19,7 @@ class ZombieSmall : public ZombieEnemy {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
 
   using UnitBase::OnHit;
   void OnHit(const engine::Vec3& direction, float force, int power, BulletType type) override;
@@ -62,8 +63,24 @@ class ZombieSmall : public ZombieEnemy {
   engine::GameObject* SpawnDoll(const engine::Ref<engine::GameObject>& tmpl, bool pelvisBody,
                                 float waitFactor);
   void CrossFade(engine::AnimationState* s, float seconds);
+  /// LookToCar for a zombie that stands: where nothing is drawn the sprite's
+  /// turn waits until the game reads the sprite (SettleFacing).
+  void LookToCarStanding();
+  /// Makes the sprite's waiting turn, if any: the rotation LookToCar would
+  /// have given it in the frame the turn was asked for.
+  void SettleFacing();
   /// The death report: spawner, hit counter, and the zombie goes.
   void ReportDeath();
+
+ private:
+  // The turn a standing zombie's sprite waits to make: the direction to the
+  // car and the parent's rotation in the frame it was asked for, which is
+  // all LookAt reads.
+  bool facingWaits_ = false;
+  engine::Vec3 facingDir_{0};
+  engine::Quat facingParent_{1, 0, 0, 0};
+  // Robots carry their lasers under the sprite: they always turn at once.
+  bool facingMayWait_ = false;
 };
 
 }  // namespace Vantor::Game::Enemy::Zombie
