@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetDatabase.h"
@@ -82,6 +83,8 @@ std::unique_ptr<World> Populated(int zombies, uint32_t& seed, bool effects = tru
     Vantor::Game::Enemy::Zombie::ZombieEnemy::countHitForCoin = 3;
     auto w = std::make_unique<World>();
     w->System<AssetDatabase>().SetRoot(ContentDir());
+    // Nothing draws here: no posing, as in a headless run (the game plays the same).
+    w->System<AnimationSystem>().SetPosing(false);
     w->System<SceneManager>();
     if (!w->LoadSceneNow("desert")) return nullptr;
     if (!effects)
