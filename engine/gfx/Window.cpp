@@ -258,14 +258,16 @@ struct Window::Impl : ScreenDisplay {
     ImDrawList& bg = *ImGui::GetBackgroundDrawList();
     if (debugColliders) view.DrawScene(world, bg, static_cast<float>(width), static_cast<float>(height));
     view.DrawUi(world, bg, static_cast<float>(height));
-    if (options.showOverlay) {
+    // The figures belong to the debug view: drawn all the time they covered
+    // the HUD's heat bar in the corner.
+    if (options.showOverlay && debugColliders) {
       ImGui::SetNextWindowPos(ImVec2(8, static_cast<float>(height) - 8), 0, ImVec2(0, 1));
       ImGui::SetNextWindowBgAlpha(0.35f);
       ImGui::Begin("overlay", nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                        ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
       const RenderStats& st = renderer.stats();
-      ImGui::Text("%.0f fps  %.1f s  %d draws  %d meshes  F3 colliders", static_cast<double>(fps),
+      ImGui::Text("%.0f fps  %.1f s  %d draws  %d meshes  (F3 hides)", static_cast<double>(fps),
                   static_cast<double>(world.time().time), st.meshDraws, st.instances);
       if (options.overlay) ImGui::TextUnformatted(options.overlay().c_str());
       ImGui::End();

@@ -43,9 +43,10 @@ struct WindowOptions {
   std::function<Color(int layer, bool isTrigger)> placeholderColor;
   /// No window on the screen: frames are drawn offscreen.
   bool hidden = false;
-  /// The fps and speed lines in the corner.
+  /// The fps and speed lines in the corner, shown with the debug view.
   bool showOverlay = true;
-  /// Collider outlines over the scene from the start (F3 switches them).
+  /// The debug view (collider outlines and the fps lines) from the start
+  /// (F3 switches it).
   bool debugColliders = false;
   /// Tools drawn over the game every frame (the tree editor); `dt` is real
   /// time. While a tool has the pointer, clicks do not reach the game.
