@@ -100,6 +100,14 @@ struct RobotScene : ::testing::Test {
   void MoveCar(const Vec3& p) { carObj->transform()->SetPosition(p); }
   bool In(ZombieBigEnemy* z, BoolRoutine (ZombieBigEnemy::*m)()) { return *z->states == StateMethod(z, m); }
   bool LaserIn(LaserManager* l, BoolRoutine (LaserManager::*m)()) { return *l->state == StateMethod(l, m); }
+  GameObject* Wall(const Vec3& at, const Vec3& size) {
+    GameObject* wall = w.CreateUnderConstruction("wall");
+    wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
+    wall->transform()->SetPosition(at);
+    wall->AddComponent<BoxCollider>()->size = size;
+    w.FinishConstruction(wall);
+    return wall;
+  }
   GameObject* Prop(const Vec3& at, PushCounter** counter) {
     GameObject* p = w.CreateUnderConstruction("prop");
     p->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
@@ -187,11 +195,7 @@ TEST_F(RobotScene, CarStraightAheadIsFoundBeforeAnyTurnAndWallsDoNotHideIt) {
   ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
   z->eyeRadius = 10;
   z->SetDirection(Vec3(0, 0, 1));
-  GameObject* wall = w.CreateUnderConstruction("wall");
-  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
-  wall->transform()->SetPosition(Vec3(0, 1, 3));
-  wall->AddComponent<BoxCollider>()->size = Vec3(4, 2, 0.2f);
-  w.FinishConstruction(wall);
+  Wall(Vec3(0, 1, 3), Vec3(4, 2, 0.2f));
   MoveCar(Vec3(0, 0.5f, 6));
   Frames(3);
   ASSERT_TRUE(In(z, &ZombieBigEnemy::StTurnToCar));
@@ -278,11 +282,7 @@ TEST_F(RobotScene, ABurstHitsEachObjectOnceAndTheCarIsWrecked) {
 TEST_F(RobotScene, ABeamMeetingAWallDrawsToItAndDoesNothingElse) {
   GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::Identity);
   auto* laser = h->GetComponent<LaserManager>();
-  GameObject* wall = w.CreateUnderConstruction("wall");
-  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
-  wall->transform()->SetPosition(Vec3(0, 2, 3));
-  wall->AddComponent<BoxCollider>()->size = Vec3(4, 4, 0.2f);
-  w.FinishConstruction(wall);
+  Wall(Vec3(0, 2, 3), Vec3(4, 4, 0.2f));
   MoveCar(Vec3(0, 2, 8));
   Frames(2);
   laser->SetShowLaser(true);
@@ -338,28 +338,25 @@ TEST_F(RobotScene, AHitWhileWalkingReturnsToTheWalkAndDeathIsReportedToTheSpawne
 // Walking, the robot gives up 5 s after it last saw the car, and at once
 // when something it may not walk through stands just ahead.
 TEST_F(RobotScene, TheWalkFallsBackAfterFiveSecondsOutOfSightOrAtAnObstacle) {
-  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
-  z->eyeRadius = 8;
-  z->SetDirection(Vec3(0, 0, 1));
-  MoveCar(Vec3(0, 0.5f, 6));
-  Frames(5);
-  ASSERT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
+  // A robot at `at` facing +z that has started walking to the car ahead of it.
+  auto walker = [&](const Vec3& at) {
+    ZombieBigEnemy* r = Spawn(at);
+    r->eyeRadius = 8;
+    r->SetDirection(Vec3(0, 0, 1));
+    MoveCar(at + Vec3(0, 0.5f, 6));
+    Frames(5);
+    EXPECT_TRUE(In(r, &ZombieBigEnemy::StGotoTheCar));
+    return r;
+  };
+  ZombieBigEnemy* z = walker(Vec3(0, 0, 0));
   MoveCar(Vec3(0, 0.5f, 60));  // out of sight, not gone
   Frames(245);                 // 4.9 s
   EXPECT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
   Frames(10);
   EXPECT_TRUE(In(z, &ZombieBigEnemy::StIdle));
 
-  ZombieBigEnemy* y = Spawn(Vec3(20, 0, 0));
-  y->eyeRadius = 8;
-  y->SetDirection(Vec3(0, 0, 1));
-  MoveCar(Vec3(20, 0.5f, 7));
-  Frames(5);
-  ASSERT_TRUE(In(y, &ZombieBigEnemy::StGotoTheCar));
-  GameObject* wall = w.CreateGameObject("wall");
-  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
-  wall->transform()->SetPosition(y->transform()->position() + Vec3(0, 1, 1.0f));
-  wall->AddComponent<BoxCollider>()->size = Vec3(2, 2, 0.2f);
+  ZombieBigEnemy* y = walker(Vec3(20, 0, 0));
+  Wall(y->transform()->position() + Vec3(0, 1, 1.0f), Vec3(2, 2, 0.2f));
   w.System<PhysicsWorld>().SyncTransforms();
   Frames(1);
   EXPECT_TRUE(In(y, &ZombieBigEnemy::StIdle));
@@ -451,11 +448,7 @@ TEST_F(RobotScene, ABurstSoundsAndShowsItsLinesWhileItLastsAndPushesAlongTheBeam
 TEST_F(RobotScene, ABeamThatMeetsNothingKeepsItsLine) {
   GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::Identity);
   auto* laser = h->GetComponent<LaserManager>();
-  GameObject* wall = w.CreateUnderConstruction("wall");
-  wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
-  wall->transform()->SetPosition(Vec3(0, 2, 3));
-  wall->AddComponent<BoxCollider>()->size = Vec3(4, 4, 0.2f);
-  w.FinishConstruction(wall);
+  GameObject* wall = Wall(Vec3(0, 2, 3), Vec3(4, 4, 0.2f));
   Frames(2);
   laser->SetShowLaser(true);
   Frames(5);

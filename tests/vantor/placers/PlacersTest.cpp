@@ -34,6 +34,17 @@ struct PlacerScene : ::testing::Test {
   static float Yaw(const GameObject* g) { return Math::EulerAngles(g->transform()->rotation()).y; }
   World w;
 };
+
+/// A PuttRandomly whose area is centred on `at`, placing `kinds` at the next frame.
+PR::PuttRandomly* Putter(World& world, const Vec3& at, PR::Size size, std::vector<PR::PrefabPut> kinds) {
+  GameObject* p = world.CreateUnderConstruction("area");
+  p->transform()->SetPosition(at);
+  auto* putter = p->AddComponent<PR::PuttRandomly>();
+  putter->size = size;
+  putter->prefabs = std::move(kinds);
+  world.FinishConstruction(p);
+  return putter;
+}
 }  // namespace
 
 TEST_F(PlacerScene, SimplePlacerUsesEveryTemplateOnceBeforeAnyAgain) {
@@ -164,10 +175,6 @@ TEST_F(PlacerScene, PuttRandomlyPlacesTurnsAndScalesAPropAsDrawn) {
     World fresh;
     GameObject* tpl = fresh.CreateTemplate("crate");
     fresh.CreateTemplate("sprite", tpl->transform());
-    GameObject* p = fresh.CreateUnderConstruction("area");
-    p->transform()->SetPosition(Vec3(100, 2, 50));
-    auto* putter = p->AddComponent<PR::PuttRandomly>();
-    putter->size = {20, 10};
     PR::PrefabPut kind;
     kind.unitPrefab = tpl;
     kind.amount = kind.amountMax = 1;
@@ -177,8 +184,7 @@ TEST_F(PlacerScene, PuttRandomlyPlacesTurnsAndScalesAPropAsDrawn) {
     kind.randomSpriteScale = true;
     kind.spriteMin = 0.5f;
     kind.spriteMax = 1.5f;
-    putter->prefabs = {kind};
-    fresh.FinishConstruction(p);
+    PR::PuttRandomly* putter = Putter(fresh, Vec3(100, 2, 50), {20, 10}, {kind});
     Utils::SeedForRun(seed);
     fresh.Frame(0.02f);
     ASSERT_EQ(putter->arrange().size(), 1u);
@@ -202,15 +208,11 @@ TEST_F(PlacerScene, PuttRandomlyPlacesTurnsAndScalesAPropAsDrawn) {
 // wherever it is drawn, so it spends exactly 15 candidates (30 draws).
 TEST_F(PlacerScene, PuttRandomlySpendsFifteenCandidatesOnAPropThatDoesNotFit) {
   using Vantor::Game::Utils;
-  GameObject* p = w.CreateUnderConstruction("area");
-  auto* putter = p->AddComponent<PR::PuttRandomly>();
-  putter->size = {10, 10};
   PR::PrefabPut big;
   big.unitPrefab = w.CreateTemplate("house");
   big.amount = big.amountMax = 2;
   big.sizeMin = {10, 10};
-  putter->prefabs = {big};
-  w.FinishConstruction(p);
+  PR::PuttRandomly* putter = Putter(w, Vec3(0), {10, 10}, {big});
   Utils::SeedForRun(99);
   w.Frame(0.02f);
   ASSERT_EQ(putter->arrange().size(), 1u);
@@ -222,10 +224,6 @@ TEST_F(PlacerScene, PuttRandomlySpendsFifteenCandidatesOnAPropThatDoesNotFit) {
 }
 
 TEST_F(PlacerScene, PuttRandomlyNeverOverlapsAndGivesUpAfterFifteenTries) {
-  GameObject* p = w.CreateUnderConstruction("area");
-  p->transform()->SetPosition(Vec3(100, 2, 50));
-  auto* putter = p->AddComponent<PR::PuttRandomly>();
-  putter->size = {10, 10};
   PR::PrefabPut big;
   big.unitPrefab = w.CreateTemplate("house");
   big.amount = big.amountMax = 6;
@@ -234,8 +232,7 @@ TEST_F(PlacerScene, PuttRandomlyNeverOverlapsAndGivesUpAfterFifteenTries) {
   big.onlyNintyDegrees = true;
   PR::PrefabPut none;
   none.unitPrefab = w.CreateTemplate("never");
-  putter->prefabs = {big, none};
-  w.FinishConstruction(p);
+  PR::PuttRandomly* putter = Putter(w, Vec3(100, 2, 50), {10, 10}, {big, none});
   w.Frame(0.02f);
   ASSERT_TRUE(putter->isArrangeDone());
   ASSERT_GE(putter->arrange().size(), 1u);  // the first always fits
