@@ -389,6 +389,40 @@ TEST_F(RobotScene, HitsDuringTheAttackClipsCountAndCanKill) {
   EXPECT_FALSE(z);
 }
 
+// Only the idle, turning and attack rules stop the robot: it runs into the
+// car and takes a hit at the speed it had.
+TEST_F(RobotScene, TheCarHitAndTheGunHitLeaveTheSpeedAlone) {
+  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
+  z->eyeRadius = 10;
+  z->moveSpeed = 1.5f;
+  z->SetDirection(Vec3(0, 0, 1));
+  MoveCar(Vec3(0, 0.5f, 6));
+  Frames(5);
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
+  MoveCar(Vec3(0, 0.5f, 2.0f));  // touching
+  Frames(2);                      // StGotoTheCar hands over; StCarHit's first step
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StCarHit));
+  ASSERT_TRUE(car->msgKillSomething);
+  EXPECT_FLOAT_EQ(z->currentSpeed, 1.5f);
+
+  ZombieBigEnemy* y = Spawn(Vec3(20, 0, 0));
+  y->eyeRadius = 10;
+  y->moveSpeed = 1.5f;
+  y->SetDirection(Vec3(0, 0, 1));
+  MoveCar(Vec3(20, 0.5f, 6));
+  Frames(5);
+  ASSERT_TRUE(In(y, &ZombieBigEnemy::StGotoTheCar));
+  Wall(y->transform()->position() + Vec3(0, 1, 1.0f), Vec3(2, 2, 0.2f));
+  w.System<PhysicsWorld>().SyncTransforms();
+  Frames(1);
+  ASSERT_TRUE(In(y, &ZombieBigEnemy::StIdle));
+  y->OnHit(Vec3(0, 0, -1), 0.5f, 1, BulletType::normal);
+  Frames(2);  // StIdle sees the hit; StGunHit's first step
+  ASSERT_TRUE(In(y, &ZombieBigEnemy::StGunHit));
+  EXPECT_EQ(y->energyHits, 9);
+  EXPECT_FLOAT_EQ(y->currentSpeed, 1.5f);
+}
+
 // A blade held against the robot drains its power once, and again only
 // once the blade's 2 s window has passed.
 TEST_F(RobotScene, AHeldBladeDrainsItsPowerOncePerTwoSeconds) {
