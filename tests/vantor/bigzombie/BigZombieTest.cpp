@@ -100,6 +100,16 @@ struct RobotScene : ::testing::Test {
   void MoveCar(const Vec3& p) { carObj->transform()->SetPosition(p); }
   bool In(ZombieBigEnemy* z, BoolRoutine (ZombieBigEnemy::*m)()) { return *z->states == StateMethod(z, m); }
   bool LaserIn(LaserManager* l, BoolRoutine (LaserManager::*m)()) { return *l->state == StateMethod(l, m); }
+  /// A robot at `at` facing +z, walking (at 1.5) to the car 6 ahead of it.
+  ZombieBigEnemy* Walker(const Vec3& at) {
+    ZombieBigEnemy* r = Spawn(at);
+    r->eyeRadius = 8;
+    r->moveSpeed = 1.5f;
+    r->SetDirection(Vec3(0, 0, 1));
+    MoveCar(at + Vec3(0, 0.5f, 6));
+    Frames(5);
+    return r;
+  }
   GameObject* Wall(const Vec3& at, const Vec3& size) {
     GameObject* wall = w.CreateUnderConstruction("wall");
     wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
@@ -338,24 +348,16 @@ TEST_F(RobotScene, AHitWhileWalkingReturnsToTheWalkAndDeathIsReportedToTheSpawne
 // Walking, the robot gives up 5 s after it last saw the car, and at once
 // when something it may not walk through stands just ahead.
 TEST_F(RobotScene, TheWalkFallsBackAfterFiveSecondsOutOfSightOrAtAnObstacle) {
-  // A robot at `at` facing +z that has started walking to the car ahead of it.
-  auto walker = [&](const Vec3& at) {
-    ZombieBigEnemy* r = Spawn(at);
-    r->eyeRadius = 8;
-    r->SetDirection(Vec3(0, 0, 1));
-    MoveCar(at + Vec3(0, 0.5f, 6));
-    Frames(5);
-    EXPECT_TRUE(In(r, &ZombieBigEnemy::StGotoTheCar));
-    return r;
-  };
-  ZombieBigEnemy* z = walker(Vec3(0, 0, 0));
+  ZombieBigEnemy* z = Walker(Vec3(0, 0, 0));
+  ASSERT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
   MoveCar(Vec3(0, 0.5f, 60));  // out of sight, not gone
   Frames(245);                 // 4.9 s
   EXPECT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
   Frames(10);
   EXPECT_TRUE(In(z, &ZombieBigEnemy::StIdle));
 
-  ZombieBigEnemy* y = walker(Vec3(20, 0, 0));
+  ZombieBigEnemy* y = Walker(Vec3(20, 0, 0));
+  ASSERT_TRUE(In(y, &ZombieBigEnemy::StGotoTheCar));
   Wall(y->transform()->position() + Vec3(0, 1, 1.0f), Vec3(2, 2, 0.2f));
   w.System<PhysicsWorld>().SyncTransforms();
   Frames(1);
@@ -392,12 +394,7 @@ TEST_F(RobotScene, HitsDuringTheAttackClipsCountAndCanKill) {
 // Only the idle, turning and attack rules stop the robot: it runs into the
 // car and takes a hit at the speed it had.
 TEST_F(RobotScene, TheCarHitAndTheGunHitLeaveTheSpeedAlone) {
-  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 0));
-  z->eyeRadius = 10;
-  z->moveSpeed = 1.5f;
-  z->SetDirection(Vec3(0, 0, 1));
-  MoveCar(Vec3(0, 0.5f, 6));
-  Frames(5);
+  ZombieBigEnemy* z = Walker(Vec3(0, 0, 0));
   ASSERT_TRUE(In(z, &ZombieBigEnemy::StGotoTheCar));
   MoveCar(Vec3(0, 0.5f, 2.0f));  // touching
   Frames(2);                      // StGotoTheCar hands over; StCarHit's first step
@@ -405,12 +402,7 @@ TEST_F(RobotScene, TheCarHitAndTheGunHitLeaveTheSpeedAlone) {
   ASSERT_TRUE(car->msgKillSomething);
   EXPECT_FLOAT_EQ(z->currentSpeed, 1.5f);
 
-  ZombieBigEnemy* y = Spawn(Vec3(20, 0, 0));
-  y->eyeRadius = 10;
-  y->moveSpeed = 1.5f;
-  y->SetDirection(Vec3(0, 0, 1));
-  MoveCar(Vec3(20, 0.5f, 6));
-  Frames(5);
+  ZombieBigEnemy* y = Walker(Vec3(20, 0, 0));
   ASSERT_TRUE(In(y, &ZombieBigEnemy::StGotoTheCar));
   Wall(y->transform()->position() + Vec3(0, 1, 1.0f), Vec3(2, 2, 0.2f));
   w.System<PhysicsWorld>().SyncTransforms();
