@@ -259,15 +259,21 @@ TEST(StaticObstacles, CrateBreaksOnceAlongThePushAndPoleWobblesOnce) {
   GameObject *prop = crate.prop, *sprite = crate.sprite, *crash = crate.crash;
   std::vector<Rigidbody*>& pieces = crate.pieces;
   auto* sc = crate.unit;
+  using Vantor::Game::Utils;
+  Utils::SeedForRun(11);
   sc->OnHit(Vec3(10, 0, 0), Vantor::Game::UnitBase::BulletType::normal);
   EXPECT_FALSE(sprite->activeSelf());
   EXPECT_TRUE(crash->activeSelf());
   EXPECT_FALSE(prop->GetComponent<BoxCollider>()->enabled());
+  // Replayed from the same seed, piece by piece: the spread of +-40 % on the
+  // strength, then the lift of up to 2.5.
+  Utils::SeedForRun(11);
   for (Rigidbody* b : pieces) {
+    const float speed = 10 + Utils::RandomRange(-4.f, 4.f);
+    const float lift = Utils::RandomRange(0.f, 1.f) * 2.5f;
+    EXPECT_LT(Math::Distance(b->Velocity(), Vec3(speed, lift, 0)), 1e-4f);
     EXPECT_GE(b->Velocity().x, 6.f - 1e-3f);
     EXPECT_LE(b->Velocity().x, 14.f + 1e-3f);
-    EXPECT_GE(b->Velocity().y, 0.f);
-    EXPECT_LE(b->Velocity().y, 2.5f + 1e-3f);
   }
   Vec3 before = pieces[0]->Velocity();
   sc->OnHit(Vec3(0, 0, 50), Vantor::Game::UnitBase::BulletType::normal);  // ignored
