@@ -37,12 +37,18 @@ engine::Quat ZombieSmall::MakeRandomRotation() {
   return q;
 }
 
-void ZombieSmall::LookToCar() {
+bool ZombieSmall::HeadForCar(engine::Vec3& target) {
   Car::Car* car = Guy();
-  if (!car) return;
-  engine::Vec3 c = car->transform()->position();
-  c.y = 0;
-  SetDirection(c - transform()->position());
+  if (!car) return false;
+  target = car->transform()->position();
+  target.y = 0;
+  SetDirection(target - transform()->position());
+  return true;
+}
+
+void ZombieSmall::LookToCar() {
+  engine::Vec3 c;
+  if (!HeadForCar(c)) return;
   SettleFacing();  // LookAt keeps the rotation for a target on the sprite
   if (sprite) sprite->LookAt(c);
 }
@@ -55,12 +61,8 @@ void ZombieSmall::LookToCarStanding() {
     LookToCar();
     return;
   }
-  Car::Car* car = Guy();
-  if (!car) return;
-  engine::Vec3 c = car->transform()->position();
-  c.y = 0;
-  SetDirection(c - transform()->position());
-  if (!sprite) return;
+  engine::Vec3 c;
+  if (!HeadForCar(c) || !sprite) return;
   // As Transform::LookAt: no turn for a target on the sprite.
   engine::Vec3 d = c - sprite->position();
   if (engine::Math::SqrMagnitude(d) < 1e-12f) return;

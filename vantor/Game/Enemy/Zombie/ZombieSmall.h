@@ -63,6 +63,8 @@ class ZombieSmall : public ZombieEnemy {
   engine::GameObject* SpawnDoll(const engine::Ref<engine::GameObject>& tmpl, bool pelvisBody,
                                 float waitFactor);
   void CrossFade(engine::AnimationState* s, float seconds);
+  /// Direction towards the car's foot point (`target`); false without a car.
+  bool HeadForCar(engine::Vec3& target);
   /// LookToCar for a zombie that stands: where nothing is drawn the sprite's
   /// turn waits until the game reads the sprite (SettleFacing).
   void LookToCarStanding();
