@@ -1,5 +1,6 @@
 // The level's rippling pool: one frame of a world holding the desert's pool
-// (its 12 x 12 grid from content) against the same world without the wave.
+// (its 12 x 12 grid from content), its mesh read as drawing reads it, against
+// the same world without the wave.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,7 +28,11 @@ void PoolFrames(benchmark::State& state, bool wave) {
   if (!wave)
     if (auto* f = pool->GetComponentInChildren<Vantor::Game::FXWave>()) f->SetEnabled(false);
   w.Frame(0.02f);
-  for (auto _ : state) w.Frame(0.02f);
+  Mesh* mesh = pool->GetComponentInChildren<MeshFilter>()->mesh();
+  for (auto _ : state) {
+    w.Frame(0.02f);
+    benchmark::DoNotOptimize(mesh->normals().data());  // drawing reads the surface
+  }
 }
 
 void BM_PoolFrame(benchmark::State& state) { PoolFrames(state, true); }
