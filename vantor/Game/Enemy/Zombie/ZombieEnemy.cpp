@@ -20,6 +20,9 @@ void ZombieEnemy::Awake() {
   if (!rootContainer) rootContainer = world()->CreateGameObject("enemy root container");
   transform()->SetParent(rootContainer->transform());
   colli = GetComponent<engine::CapsuleCollider>();
+  // Components only join at the end of the list: while this capsule lives no
+  // collider comes before it, so IsHitMe need not search for it again.
+  firstCapsule_ = dynamic_cast<engine::CapsuleCollider*>(GetComponent<engine::Collider>());
 }
 
 void ZombieEnemy::Update() {
@@ -46,8 +49,8 @@ bool ZombieEnemy::IsNearCar() {
 bool ZombieEnemy::IsHitMe() {
   Car::Car* car = Guy();
   if (!car || car->IsDie()) return false;
-  auto* first = GetComponent<engine::Collider>();
-  auto* capsule = dynamic_cast<engine::CapsuleCollider*>(first);
+  engine::CapsuleCollider* capsule = firstCapsule_.get();
+  if (!capsule) capsule = dynamic_cast<engine::CapsuleCollider*>(GetComponent<engine::Collider>());
   if (!capsule) return false;
   engine::Vec3 p = transform()->position();
   return CheckCapsuleSparse(world()->System<engine::PhysicsWorld>(), p, p + engine::Vec3(0, capsule->height, 0),

@@ -87,6 +87,9 @@ class ZombieEnemy : public UnitBase {
   engine::Ref<engine::GameObject> whoCallToLive_;
   engine::Ref<Car::Car> _guy;
   engine::Vec3 _direction{0};
+
+ private:
+  engine::Ref<engine::CapsuleCollider> firstCapsule_;  // the first collider when it woke, a capsule
 };
 
 }  // namespace Vantor::Game::Enemy::Zombie
