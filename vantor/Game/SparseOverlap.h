@@ -3,7 +3,7 @@
 // physics world whether anything on it is near at all: most zombies and
 // gifts are far from the car, and building a query's shape costs more than
 // the answer. Same answers as PhysicsWorld::CheckSphere / CheckCapsule.
-#include <algorithm>
+#include <cmath>
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
