@@ -7,11 +7,6 @@
 
 namespace engine::Math {
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.f, length); }
 float DeltaAngle(float a, float b) {
   float d = Repeat(b - a, 360.f);
@@ -57,15 +52,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return out;
 }
 
-float Magnitude(const Vec3& v) { return glm::length(v); }
-float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
-Vec3 Normalized(const Vec3& v) {
-  float len = glm::length(v);
-  return len > 1e-5f ? v / len : Vec3(0);
-}
-float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-float Dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
-Vec3 Cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
 Vec3 Project(const Vec3& v, const Vec3& n) {
   float s = glm::dot(n, n);
   if (s < 1e-12f) return Vec3(0);
@@ -149,12 +135,6 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDeg) {
   float angle = Angle(from, to);
   if (angle == 0.f) return to;
   return glm::slerp(from, to, std::min(1.f, maxDeg / angle));
-}
-Quat Inverse(const Quat& q) { return glm::inverse(q); }
-bool IsFinite(float v) { return std::isfinite(v); }
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool IsFinite(const Quat& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 }  // namespace engine::Math

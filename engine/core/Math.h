@@ -1,6 +1,7 @@
 #pragma once
 // Vector and rotation helpers. Y up, Z forward, X right; a positive rotation
 // about Y turns +Z towards +X. Euler angles (degrees) apply Z, then X, then Y.
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -29,12 +30,13 @@ inline const Vec3 Up{0, 1, 0};
 inline const Vec3 Right{1, 0, 0};
 inline const Quat Identity{1, 0, 0, 0};
 
-float Clamp(float v, float lo, float hi);
-float Clamp01(float v);
+// The small helpers are inline: they sit on every hot path.
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 /// Lerp with the factor clamped to [0, 1].
-float Lerp(float a, float b, float t);
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
-float LerpUnclamped(float a, float b, float t);
+inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 /// Lerp of angles in degrees along the shorter way round.
 float LerpAngle(float a, float b, float t);
 /// Difference b - a wrapped into [-180, 180].
@@ -48,12 +50,16 @@ bool Approximately(float a, float b);
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
                  float maxSpeed = 1e30f);
 
-float Magnitude(const Vec3& v);
-float SqrMagnitude(const Vec3& v);
-Vec3 Normalized(const Vec3& v);  ///< zero for a (near) zero vector
-float Distance(const Vec3& a, const Vec3& b);
-float Dot(const Vec3& a, const Vec3& b);
-Vec3 Cross(const Vec3& a, const Vec3& b);
+inline float Magnitude(const Vec3& v) { return glm::length(v); }
+inline float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
+/// Zero for a (near) zero vector.
+inline Vec3 Normalized(const Vec3& v) {
+  float len = glm::length(v);
+  return len > 1e-5f ? v / len : Vec3(0);
+}
+inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+inline float Dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
+inline Vec3 Cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
 Vec3 Project(const Vec3& v, const Vec3& onNormal);
 Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal);
 Vec3 ClampMagnitude(const Vec3& v, float maxLength);
@@ -73,10 +79,12 @@ Quat FromToRotation(const Vec3& from, const Vec3& to);
 Quat Slerp(const Quat& a, const Quat& b, float t);  ///< t clamped
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDeg);
 float Angle(const Quat& a, const Quat& b);  ///< degrees
-Quat Inverse(const Quat& q);
-bool IsFinite(float v);
-bool IsFinite(const Vec3& v);
-bool IsFinite(const Quat& q);
+inline Quat Inverse(const Quat& q) { return glm::inverse(q); }
+inline bool IsFinite(float v) { return std::isfinite(v); }
+inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 }  // namespace Math
 
 /// 2D Perlin noise in [0, 1]: smooth, deterministic, 0.5 on the integer

@@ -54,8 +54,10 @@ void Transform::SetRotation(const Quat& q) {
   SetLocalRotation(parent_ ? glm::normalize(Math::Inverse(parent_->rotation()) * q) : q);
 }
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-  SetPosition(p);
-  SetRotation(q);
+  // Both from the parent's pose, then the children dirtied once.
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = glm::normalize(parent_ ? glm::normalize(Math::Inverse(parent_->rotation()) * q) : q);
+  MarkDirty();
 }
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;

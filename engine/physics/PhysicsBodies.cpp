@@ -183,7 +183,7 @@ void PhysicsWorld::Impl::RemoveBodyRec(BodyRec& b) {
   TakeOut(b);
   for (ColliderRec* r : std::vector<ColliderRec*>(b.attached)) {
     DetachFromBody(*r);
-    r->needsAttach = true;  // becomes scenery or joins another body at the next sync
+    NeedsAttach(*r);  // becomes scenery or joins another body at the next sync
   }
   for (auto& j : joints)
     if (j->a == &b || j->b == &b) DropConstraint(*j);

@@ -17,20 +17,6 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 }  // namespace
 
-std::array<float, 16> PhysicsWorld::Impl::KeyOf(const Collider& c, const ColliderShape& s) {
-  Vec3 sc = c.transform()->lossyScale();
-  std::array<float, 16> k{};
-  k[0] = static_cast<float>(s.kind);
-  k[1] = s.center.x, k[2] = s.center.y, k[3] = s.center.z;
-  k[4] = s.size.x, k[5] = s.size.y, k[6] = s.size.z;
-  k[7] = s.radius, k[8] = s.height, k[9] = static_cast<float>(s.direction);
-  k[10] = sc.x, k[11] = sc.y, k[12] = sc.z;
-  k[13] = c.isTrigger ? 1.f : 0.f;
-  k[14] = s.vertices ? static_cast<float>(s.vertices->size()) : 0.f;
-  k[15] = s.triangles ? static_cast<float>(s.triangles->size()) : 0.f;
-  return k;
-}
-
 void PhysicsWorld::Impl::Refuse(const Collider& c, const std::string& why) {
   Log::Error(Format("[Physics] {0} of [{1}]: {2}; the collider is left out of the simulation", c.KindName(),
                     c.name(), why));
@@ -40,10 +26,11 @@ void PhysicsWorld::Impl::Refuse(const Collider& c, const std::string& why) {
 bool PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
   const Collider& c = *r.c;
   ColliderShape s = c.Shape();
-  r.key = KeyOf(c, s);
+  Vec3 sc = r.t->lossyScale();
+  r.key = KeyOf(c, s, sc);
+  r.keyVersion = r.t->poseVersion();
   r.shape.reset();
   r.meshArray.reset();
-  Vec3 sc = c.transform()->lossyScale();
   if (!Math::IsFinite(sc)) return Refuse(c, "its scale is not finite"), false;
   if (!Math::IsFinite(s.center))
     return Refuse(c, Format("center {0} is not finite", VecText(s.center))), false;
@@ -121,7 +108,7 @@ bool PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
 
 // World pose of a collider's own object (the shape centre).
 bool PhysicsWorld::Impl::ObjectPose(const ColliderRec& r, btTransform& out) {
-  Transform* t = r.c->transform();
+  Transform* t = r.t;
   Vec3 p = t->position();
   Quat q = t->rotation();
   if (!Math::IsFinite(p) || !Math::IsFinite(q)) return false;
@@ -155,9 +142,9 @@ void PhysicsWorld::Impl::Attach(ColliderRec& r) {
   RemoveOwnObject(r);
   r.built = BuildShape(r);
   r.c->simulated_ = false;
-  r.layer = r.c->gameObject()->layer();
+  r.layer = r.go->layer();
   r.trigger = r.c->isTrigger;
-  r.version = r.c->transform()->poseVersion();
+  r.version = r.t->poseVersion();
   if (!r.built) return;
   Rigidbody* rb = r.c->attachedRigidbody();
   BodyRec* b = rb ? static_cast<BodyRec*>(rb->handle_) : nullptr;

@@ -39,6 +39,8 @@ struct JointRec;
 struct ColliderRec {
   PhysicsWorld::Impl* im = nullptr;
   Collider* c = nullptr;
+  Transform* t = nullptr;  // the collider's, kept: the step reads them all
+  GameObject* go = nullptr;
   uint64_t serial = 0;
   BodyRec* owner = nullptr;  // the body it moves with (compound child or attached trigger)
   int child = -1;            // index in the owner's compound; -1 for an own object
@@ -52,6 +54,7 @@ struct ColliderRec {
   bool needsAttach = true;                    // (re)build and attach at the next sync
   bool built = false;                         // shape valid
   std::array<float, 16> key{};
+  uint64_t keyVersion = ~0ull;  // pose version the key's scale was read at
   uint64_t version = ~0ull;
   int layer = 0;
   bool trigger = false;
@@ -145,6 +148,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<JointRec>> joints;
   std::vector<WheelCollider*> wheels;
   bool dirty = false;
+  bool pendingAttach = false;  // some collider waits for Attach
   uint64_t stepCount = 0;
 
   std::vector<PairKey> triggerPairs;      // found in the running step
@@ -172,7 +176,23 @@ struct PhysicsWorld::Impl {
   }
 
   // --- colliders (PhysicsColliders.cpp) -------------------------------------------
-  static std::array<float, 16> KeyOf(const Collider& c, const ColliderShape& s);
+  /// What a collider's Bullet shape is built from; a change rebuilds it.
+  static std::array<float, 16> KeyOf(const Collider& c, const ColliderShape& s, const Vec3& sc) {
+    std::array<float, 16> k{};
+    k[0] = static_cast<float>(s.kind);
+    k[1] = s.center.x, k[2] = s.center.y, k[3] = s.center.z;
+    k[4] = s.size.x, k[5] = s.size.y, k[6] = s.size.z;
+    k[7] = s.radius, k[8] = s.height, k[9] = static_cast<float>(s.direction);
+    k[10] = sc.x, k[11] = sc.y, k[12] = sc.z;
+    k[13] = c.isTrigger ? 1.f : 0.f;
+    k[14] = s.vertices ? static_cast<float>(s.vertices->size()) : 0.f;
+    k[15] = s.triangles ? static_cast<float>(s.triangles->size()) : 0.f;
+    return k;
+  }
+  void NeedsAttach(ColliderRec& r) {
+    r.needsAttach = true;
+    pendingAttach = true;
+  }
   static void Refuse(const Collider& c, const std::string& why);
   bool BuildShape(ColliderRec& r);
   static bool ObjectPose(const ColliderRec& r, btTransform& out);

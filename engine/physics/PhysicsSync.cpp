@@ -15,8 +15,11 @@ namespace engine {
 // Structure: new and orphaned colliders, bodies to (re)build, joints.
 void PhysicsWorld::Impl::ApplyChanges() {
   dirty = false;
-  for (auto& r : colliders)
-    if (r->needsAttach) Attach(*r);
+  if (pendingAttach) {
+    pendingAttach = false;
+    for (auto& r : colliders)
+      if (r->needsAttach) Attach(*r);
+  }
   for (auto& b : bodies)
     if (b->needsBuild || (!b->refused && ParamsChanged(*b))) Build(*b);
   for (auto& j : joints) {
@@ -25,28 +28,34 @@ void PhysicsWorld::Impl::ApplyChanges() {
   }
 }
 
-// Field, layer and pose changes made since the last step.
+// Field, layer and pose changes made since the last step. The fields are
+// plain members, so every collider is looked at; the scale (read through
+// the hierarchy) only when its transform moved.
 void PhysicsWorld::Impl::DetectChanges() {
-  for (auto& r : colliders) {
-    if (r->needsAttach) continue;
-    Collider& c = *r->c;
+  for (auto& rp : colliders) {
+    ColliderRec& r = *rp;
+    if (r.needsAttach) continue;
+    const uint64_t v = r.t->poseVersion();
     // Refused scenery tries again once it is moved.
-    if (!r->built && !r->owner && c.transform()->poseVersion() != r->version) {
-      r->needsAttach = true;
+    if (!r.built && !r.owner && v != r.version) {
+      NeedsAttach(r);
       continue;
     }
-    int layer = c.gameObject()->layer();
-    if (layer != r->layer) {
-      r->layer = layer;
-      if (r->inWorld) {
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r->object->getBroadphaseHandle(),
+    int layer = r.go->layer();
+    if (layer != r.layer) {
+      r.layer = layer;
+      if (r.inWorld) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(),
                                                                   &dispatcher);
-        layerIndex.Set(r->object.get(), r->indexed, 1u << layer);
+        layerIndex.Set(r.object.get(), r.indexed, 1u << layer);
       }
-      if (r->owner && r->child >= 0) r->owner->needsBuild = true;
+      if (r.owner && r.child >= 0) r.owner->needsBuild = true;
     }
-    std::array<float, 16> key = KeyOf(c, c.Shape());
-    if (std::memcmp(key.data(), r->key.data(), sizeof(float) * key.size()) != 0) r->needsAttach = true;
+    const Collider& c = *r.c;
+    Vec3 scale = v == r.keyVersion ? Vec3(r.key[10], r.key[11], r.key[12]) : r.t->lossyScale();
+    r.keyVersion = v;
+    std::array<float, 16> key = KeyOf(c, c.Shape(), scale);
+    if (std::memcmp(key.data(), r.key.data(), sizeof(float) * key.size()) != 0) NeedsAttach(r);
   }
   for (auto& b : bodies)
     if (b->refused && (ParamsChanged(*b) || b->version != b->rb->transform()->poseVersion()))
@@ -86,7 +95,7 @@ void PhysicsWorld::Impl::PushPoses() {
   for (auto& rp : colliders) {
     ColliderRec& r = *rp;
     if (!r.inWorld) continue;
-    uint64_t v = r.c->transform()->poseVersion();
+    uint64_t v = r.t->poseVersion();
     if (!r.owner && v == r.version) continue;
     btTransform pose;
     if (!ObjectPose(r, pose)) {
@@ -157,9 +166,8 @@ void PhysicsWorld::Impl::PullPoses() {
     ReadBack(b);
   }
   // Versions after all writes: a body below another one moved with it.
+  // (Scenery has no body above it, so nothing here moved it.)
   for (auto& bp : bodies) bp->version = bp->rb->transform()->poseVersion();
-  for (auto& rp : colliders)
-    if (rp->inWorld && !rp->owner) rp->version = rp->c->transform()->poseVersion();
 }
 
 }  // namespace engine

@@ -117,9 +117,12 @@ void PhysicsWorld::AddCollider(Collider* c) {
   rec->im = impl_.get();
   rec->c = c;
   rec->serial = c->serial();
+  rec->t = c->transform();
+  rec->go = c->gameObject();
   c->handle_ = rec.get();
   c->physics_ = this;
   // A body above this collider rebuilds once it joins.
+  impl_->NeedsAttach(*rec);
   impl_->colliders.push_back(std::move(rec));
   impl_->dirty = true;
 }
@@ -146,7 +149,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   rb->physics_ = this;
   // Colliders below that were scenery (or another body's) join this body.
   for (Collider* c : rb->GetComponentsInChildren<Collider>())
-    if (auto* r = static_cast<ColliderRec*>(c->handle_)) r->needsAttach = true;
+    if (auto* r = static_cast<ColliderRec*>(c->handle_)) impl_->NeedsAttach(*r);
   impl_->bodies.push_back(std::move(rec));
   impl_->dirty = true;
 }
