@@ -124,6 +124,26 @@ class LayerIndex {
   std::array<std::vector<const btCollisionObject*>, 32> byLayer_;
 };
 
+// Bullet's world with two per-step passes that visit only what can be awake
+// instead of every object: scenery (a crowd of zombie triggers included)
+// sleeps from the moment it is added, and Bullet never wakes a static object
+// unless told to.
+class StepWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* o) override;
+  /// As btCollisionWorld::updateAabbs, in the same order.
+  void updateAabbs() override;
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+
+ private:
+  std::vector<btCollisionObject*> awake_;  // objects that are not bodies and may be awake
+  std::vector<btCollisionObject*> order_;
+};
+
 struct PairKey {
   uint64_t sa, sb;
   Ref<Collider> a, b;
@@ -137,7 +157,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+  StepWorld dyn{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   std::array<uint32_t, 32> matrix{};
   Vec3 gravity{0, -9.81f, 0};

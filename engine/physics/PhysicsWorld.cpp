@@ -35,6 +35,38 @@ PhysicsWorld::Impl::~Impl() {
     if (c->inWorld) dyn.removeCollisionObject(c->object.get());
 }
 
+void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  if (!btRigidBody::upcast(o) && o->getActivationState() != ISLAND_SLEEPING) awake_.push_back(o);
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* o) {
+  awake_.erase(std::remove(awake_.begin(), awake_.end(), o), awake_.end());
+  btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void StepWorld::updateAabbs() {
+  order_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) order_.push_back(m_nonStaticRigidBodies[i]);
+  order_.insert(order_.end(), awake_.begin(), awake_.end());
+  // World order: the broadphase finds new pairs in the order the boxes move.
+  std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
+  for (btCollisionObject* o : order_)
+    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+}
+
+// Bodies are added with their kinematic flag set (a change rebuilds them),
+// so the non-static list holds every kinematic body.
+void StepWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+      body->saveKinematicState(timeStep);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& w) : WorldSystem(w), impl_(std::make_unique<Impl>(*this)) {}
