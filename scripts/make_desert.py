@@ -142,7 +142,8 @@ def zombie_big():
         return obj(name, pos=[x, 0, 0.3], children=[obj("point", pos=[0, -0.25, 1], comps=[
             comp("LineRenderer", startWidth=0.05, endWidth=0.05, startColor=[1, 0, 0, 1], endColor=[1, 0.4, 0.4, 1],
                  useWorldSpace=True)])])
-    head = obj("Bone_head", pos=[0, 0.5, 0], comps=[comp("AudioSource", playOnAwake=False, loop=True),
+    head = obj("Bone_head", pos=[0, 0.5, 0], comps=[comp("AudioSource", clip={"name": "gun_laser"}, playOnAwake=False,
+                                                        loop=True),
                                                    comp("LaserManager", laserForce=2, laserType="laser")],
                children=[emitter("laserL", -0.15), emitter("laserR", 0.15)])
     sprite = obj("sprite", comps=[comp("Animation", playAutomatically=False, clips=[

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetDatabase.h"
@@ -79,6 +80,11 @@ TEST_F(DesertContent, ZombieTemplatesHaveTheirNamedChildrenAndClips) {
   Transform* head = big->transform()->Find("sprite/Bone_hips/Bone_torso/Bone_head");
   ASSERT_NE(head, nullptr);
   EXPECT_NE(head->gameObject()->GetComponent<LaserManager>(), nullptr);
+  // The lasers loop their sound on the head's source: without a clip they
+  // fire in silence.
+  auto* laserSound = head->gameObject()->GetComponent<AudioSource>();
+  ASSERT_NE(laserSound, nullptr);
+  EXPECT_NE(laserSound->clip(), nullptr);
   for (const char* side : {"laserL/point", "laserR/point"}) {
     Transform* p = head->Find(side);
     ASSERT_NE(p, nullptr) << side;
