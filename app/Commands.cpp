@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 
@@ -58,17 +56,6 @@ void OpenPlayerStore(const std::string& command) {
   else
     std::fprintf(stderr, "vantor %s: no preference store could be used (%s); nothing of this run is kept\n",
                  command.c_str(), store.failure().empty() ? "no home folder" : store.failure().c_str());
-}
-
-engine::GameObject* FindObjectByPath(engine::World& world, const std::string& path) {
-  const auto slash = path.find('/');
-  const std::string first = path.substr(0, slash);
-  for (engine::GameObject* root : world.RootGameObjects()) {
-    if (root->name() != first) continue;
-    if (slash == std::string::npos) return root;
-    if (engine::Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-  }
-  return nullptr;
 }
 
 }  // namespace app

@@ -15,10 +15,6 @@
 namespace CLI {
 class App;
 }
-namespace engine {
-class GameObject;
-class World;
-}  // namespace engine
 
 namespace app {
 
@@ -46,9 +42,6 @@ std::string SourceDir();
 std::string DefaultContentDir();
 /// True when `contentDir` holds the scene of `level`.
 bool LevelExists(const std::string& contentDir, const std::string& level);
-
-/// The scene object at "Root/child/..." among the world's root objects, or nullptr.
-engine::GameObject* FindObjectByPath(engine::World& world, const std::string& path);
 
 /// Opens the player's own preference store for a command that plays, and
 /// says on standard error which one it is (or that none could be opened).

@@ -51,7 +51,7 @@ int Edit(const EditArgs& a) {
                    content.c_str());
       return 2;
     }
-    obj = app::FindObjectByPath(world, a.object);
+    obj = world.FindPath(a.object);
     if (!obj) {
       std::fprintf(stderr, "edit-tree: the scene [%s] has no object [%s]\n", a.scene.c_str(),
                    a.object.c_str());

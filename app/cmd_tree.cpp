@@ -70,7 +70,7 @@ int Check(const TreeArgs& a) {
                    content.c_str());
       return 2;
     }
-    obj = app::FindObjectByPath(world, objectPath);
+    obj = world.FindPath(objectPath);
     if (!obj) {
       std::fprintf(stderr, "tree check: the scene [%s] has no object [%s]\n", scene.c_str(),
                    objectPath.c_str());

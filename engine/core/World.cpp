@@ -487,6 +487,17 @@ GameObject* World::Find(const std::string& name) const {
   return best;
 }
 
+GameObject* World::FindPath(const std::string& path) const {
+  const size_t slash = path.find('/');
+  const std::string root = path.substr(0, slash);
+  for (GameObject* go : RootGameObjects()) {
+    if (go->name() != root) continue;
+    if (slash == std::string::npos) return go;
+    if (Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+  }
+  return nullptr;
+}
+
 std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type, bool includeInactive) const {
   std::vector<Component*> out;
   std::vector<const TypeInfo*> stack{&type};

@@ -117,6 +117,10 @@ class World {
   std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
   /// First active root-level or nested object with this name (for tools and tests).
   GameObject* Find(const std::string& name) const;
+  /// The object at a path such as "Shop/Guns Panel/1/Buy": the first root
+  /// with the first name that holds the rest as a child path (names may hold
+  /// spaces), or nullptr.
+  GameObject* FindPath(const std::string& path) const;
   /// Components of the type (and its registered subtypes) on active objects,
   /// in creation order.
   std::vector<Component*> FindObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;

@@ -33,14 +33,9 @@ struct MenuSceneRig : ::testing::Test {
   }
   /// The object at "Root/child/..." among the scene's roots.
   engine::GameObject* At(const std::string& path) {
-    const size_t slash = path.find('/');
-    for (engine::GameObject* go : w.RootGameObjects())
-      if (go->name() == path.substr(0, slash)) {
-        if (slash == std::string::npos) return go;
-        if (engine::Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-      }
-    ADD_FAILURE() << "no object " << path;
-    return nullptr;
+    engine::GameObject* go = w.FindPath(path);
+    if (!go) ADD_FAILURE() << "no object " << path;
+    return go;
   }
   /// A point on the object's middle line, `fx` of the way across it.
   engine::Vec2 Point(const std::string& path, float fx = 0.5f) {

@@ -48,12 +48,9 @@ class SceneWatch : public WorldSystem {
 
  private:
   std::string TextAt(const std::string& path) const {
-    const size_t slash = path.find('/');
-    for (GameObject* go : world().RootGameObjects())
-      if (go->name() == path.substr(0, slash))
-        if (Transform* t = go->transform()->Find(path.substr(slash + 1)))
-          if (auto* text = t->gameObject()->GetComponent<Text>()) return text->text();
-    return "";
+    GameObject* go = world().FindPath(path);
+    auto* text = go ? go->GetComponent<Text>() : nullptr;
+    return text ? text->text() : "";
   }
 };
 

@@ -24,20 +24,6 @@ bool ParseSeconds(const std::string& text, float& out) {
   return in && in.eof() && out >= 0 && out < 1e6f;
 }
 
-// The object at a path such as "Shop/Guns Panel/1/Buy": the first root with
-// the first name, then children by name. Names may hold spaces, so the path
-// is the rest of the line.
-engine::GameObject* FindPath(const engine::World& world, const std::string& path) {
-  const size_t slash = path.find('/');
-  const std::string root = path.substr(0, slash);
-  for (engine::GameObject* go : world.RootGameObjects()) {
-    if (go->name() != root) continue;
-    if (slash == std::string::npos) return go;
-    if (engine::Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool PlayScript::Parse(const std::string& text, const std::string& file, PlayScript& out, std::string& error) {
@@ -174,7 +160,7 @@ bool PlayScriptRunner::Click(PlayStep& step) {
     return phase_ == 3;
   }
   const double elapsed = world().time().unscaledTime - started_;
-  engine::GameObject* go = FindPath(world(), step.arg);
+  engine::GameObject* go = world().FindPath(step.arg);
   auto* button = go ? go->GetComponent<engine::Button>() : nullptr;
   auto* rect = button ? button->rectTransform() : nullptr;
   bool usable = rect && button->isActiveAndEnabled() && button->IsInteractable() &&
