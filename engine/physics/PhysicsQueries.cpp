@@ -157,6 +157,9 @@ size_t LayerIndex::Count(uint32_t mask) const {
 namespace {
 // Up to this many objects under a query's layers, they are tested one by one.
 constexpr size_t kDirectOverlapObjects = 16;
+// Widens a check's quick-test box beyond the shape's own bounds (float
+// rounding in Bullet's).
+constexpr float kQuickBoundsPad = 0.05f;
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::Impl::Overlap(btCollisionShape& shape, const btTransform& pose,
@@ -350,6 +353,11 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask, 
         Format("[Physics] CheckSphere: centre {0} or radius {1} is not valid", VecText(center), radius));
     return false;
   }
+  // Most checks on a sparse mask (a zombie or a gift against the car) are far
+  // from everything on it: the quick bounds test answers before any shape is
+  // built. The box holds the shape's own bounds, so the answer is the same.
+  const Vec3 pad(radius + kQuickBoundsPad);
+  if (!MayOverlapLayers(center - pad, center + pad, layerMask)) return false;
   btSphereShape sphere(radius);
   return !im.Overlap(sphere, Pose(center, Math::Identity), im.MakeFilter(layerMask, q), true).empty();
 }
@@ -384,6 +392,8 @@ bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, in
                       VecText(p1), radius));
     return false;
   }
+  const Vec3 pad(radius + kQuickBoundsPad);
+  if (!MayOverlapLayers(glm::min(p0, p1) - pad, glm::max(p0, p1) + pad, layerMask)) return false;
   Vec3 axis = p1 - p0;
   float len = Math::Magnitude(axis);
   Vec3 mid = (p0 + p1) * 0.5f;

@@ -6,7 +6,6 @@
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/GiftPlacer/GiftUnit.h"
 #include "vantor/Game/LayersManager.h"
-#include "vantor/Game/SparseOverlap.h"
 #include "vantor/Game/Utils.h"
 
 namespace Vantor::Game::GiftPlacer {
@@ -27,7 +26,7 @@ GiftLocation::GiftLocation(engine::World& world, const engine::Vec3& pos,
 }
 
 bool GiftLocation::IsTaken(float radius) {
-  if (!CheckSphereSparse(world_->System<engine::PhysicsWorld>(), position_, radius, LayersManager::LAYER_MASK_PLAYER))
+  if (!world_->System<engine::PhysicsWorld>().CheckSphere(position_, radius, LayersManager::LAYER_MASK_PLAYER))
     return false;
   if (!isPickup_ && prefab_) {
     ShowCrash();

@@ -5,7 +5,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/LayersManager.h"
-#include "vantor/Game/SparseOverlap.h"
 
 namespace Vantor::Game::GiftPlacer {
 
@@ -14,7 +13,7 @@ void GiftUnit::Start() { currNoActiveTime = time().time + noActiveTime; }
 void GiftUnit::Update() {
   if (taken_ || time().time < currNoActiveTime) return;
   engine::Vec3 pos = transform()->position();
-  if (!CheckSphereSparse(world()->System<engine::PhysicsWorld>(), pos, catchRadius, LayersManager::LAYER_MASK_PLAYER))
+  if (!world()->System<engine::PhysicsWorld>().CheckSphere(pos, catchRadius, LayersManager::LAYER_MASK_PLAYER))
     return;
   if (type == GiftType::ammo) {
     if (auto* car = Car::Car::instance()) car->OnCompleteAmmunition();

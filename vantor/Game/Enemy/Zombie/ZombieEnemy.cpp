@@ -7,7 +7,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/LayersManager.h"
-#include "vantor/Game/SparseOverlap.h"
 #include "vantor/Game/Utils.h"
 
 namespace Vantor::Game::Enemy::Zombie {
@@ -53,8 +52,8 @@ bool ZombieEnemy::IsHitMe() {
   if (!capsule) capsule = dynamic_cast<engine::CapsuleCollider*>(GetComponent<engine::Collider>());
   if (!capsule) return false;
   engine::Vec3 p = transform()->position();
-  return CheckCapsuleSparse(world()->System<engine::PhysicsWorld>(), p, p + engine::Vec3(0, capsule->height, 0),
-                            capsule->radius, LayersManager::LAYER_MASK_PLAYER);
+  return world()->System<engine::PhysicsWorld>().CheckCapsule(p, p + engine::Vec3(0, capsule->height, 0),
+                                                             capsule->radius, LayersManager::LAYER_MASK_PLAYER);
 }
 
 bool ZombieEnemy::isObstacle() const {
