@@ -165,6 +165,17 @@ TEST(TreeEditorGrid, ASecondSubtreeIsPushedClearOfTheFirst) {
   EXPECT_GE(aX - seqX, 160) << "windows of a row never overlap";
 }
 
+TEST(TreeEditorEdits, AOneChildNodeOffersTheAddButtonOnlyWhileEmpty) {
+  EditorRig rig("<sequence><inverter/><inverter>" + Act("actionBool", "A") + "</inverter></sequence>");
+  BComponent* seq = rig.Child(rig.root(), 0).get();
+  const std::string empty = std::to_string(rig.Id(rig.Child(seq, 0).get()));
+  const std::string full = std::to_string(rig.Id(rig.Child(seq, 1).get()));
+  EXPECT_TRUE(rig.gui.drawn.count("add:" + empty));
+  EXPECT_FALSE(rig.gui.drawn.count("add:" + full));
+  EXPECT_TRUE(rig.gui.drawn.count("remove:" + full));
+  EXPECT_TRUE(rig.gui.drawn.count("add:" + std::to_string(rig.Id(seq)))) << "a sequence always takes more";
+}
+
 TEST(TreeEditorEdits, AnAddThroughTheMenusInsertsTheMemberAndSaves) {
   EditorRig rig("<sequence>" + Act("actionVoid", "V") + "</sequence>");
   BComponent* seq = rig.Child(rig.root(), 0).get();

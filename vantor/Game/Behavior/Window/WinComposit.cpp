@@ -101,7 +101,7 @@ void WinComposit::DrawMenu(const GuiRect& r) {
         if (!alive.expired()) EventOptionsComponent(choice);
       });
     }
-  if (AddButton(r)) OpenAddMenu();
+  if (MayAddChild() && AddButton(r)) OpenAddMenu();
   if (RemoveButton(r)) OpenRemoveMenu();
 }
 

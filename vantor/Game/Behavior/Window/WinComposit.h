@@ -29,6 +29,8 @@ class WinComposit : public UnitWindow {
 
  protected:
   virtual std::string Tooltip() const { return {}; }
+  /// Whether the add button shows (a one-child node: only while empty).
+  virtual bool MayAddChild() const { return true; }
   void DrawIcon(const engine::GuiRect& r);
   bool OptionsButton(const engine::GuiRect& r);
   bool AddButton(const engine::GuiRect& r);

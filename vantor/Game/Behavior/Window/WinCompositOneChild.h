@@ -9,10 +9,8 @@ class WinCompositOneChild : public WinComposit {
  public:
   using WinComposit::WinComposit;
 
-  void DrawMenu(const engine::GuiRect& r) override;
-
  protected:
-  bool HasChild() const;
+  bool MayAddChild() const override;
 };
 
 }  // namespace Vantor::Game::Behavior::Window
