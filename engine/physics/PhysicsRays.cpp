@@ -4,7 +4,8 @@
 // the closest hit so far is skipped: nothing in it can be nearer. Each
 // candidate is then either cast by Bullet (the GJK cast, the default, after
 // a cheap test that leaves out shapes the ray plainly misses) or, with exact
-// ray tests on, answered by RayShapes for boxes, spheres and capsules.
+// ray tests on, answered by RayShapes for spheres and capsules, and boxes
+// too unless only round shapes are tested exactly.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
@@ -41,11 +42,12 @@ struct ChildInfoAdder : btCollisionWorld::RayResultCallback {
 };
 
 // The exact test of one primitive shape at `pose`; false when the shape is
-// not one it knows (the caller asks Bullet then).
+// not one it tests (the caller asks Bullet then).
 bool ExactShape(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
-                const btVector3& to, bool& hitIt, float& fraction, btVector3& normal) {
+                const btVector3& to, bool boxes, bool& hitIt, float& fraction, btVector3& normal) {
   const int type = shape->getShapeType();
-  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE)
+  if (!(type == BOX_SHAPE_PROXYTYPE && boxes) && type != SPHERE_SHAPE_PROXYTYPE &&
+      type != CAPSULE_SHAPE_PROXYTYPE)
     return false;
   const btVector3 a = pose.invXform(from), b = pose.invXform(to);
   const Vec3 o = ToVec(a);
@@ -122,11 +124,11 @@ struct RayWalk {
   btVector3 inverse;
   unsigned signs[3];
   btScalar length;
-  bool exact;
+  bool exact, exactBoxes;
   btCollisionWorld::RayResultCallback& cb;
 
-  RayWalk(const btVector3& f, const btVector3& t, bool ex, btCollisionWorld::RayResultCallback& c)
-      : from(f), to(t), exact(ex), cb(c) {
+  RayWalk(const btVector3& f, const btVector3& t, bool ex, bool boxes, btCollisionWorld::RayResultCallback& c)
+      : from(f), to(t), exact(ex), exactBoxes(boxes), cb(c) {
     fromPose.setIdentity();
     fromPose.setOrigin(from);
     toPose.setIdentity();
@@ -146,7 +148,8 @@ struct RayWalk {
     bool hitIt = false;
     float fraction = 0;
     btVector3 normal;
-    if (!ExactShape(shape, pose, from, to, hitIt, fraction, normal)) {
+    if (!ExactShape(shape, pose, from, to, exactBoxes, hitIt, fraction, normal)) {
+      if (PlainlyMisses(shape, pose.invXform(from), pose.invXform(to))) return;
       btCollisionObjectWrapper w(nullptr, shape, o, pose, -1, index);
       if (index < 0) {
         btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &w, cb);
@@ -171,7 +174,7 @@ struct RayWalk {
     if (!cb.needsCollision(o->getBroadphaseHandle())) return;
     const btCollisionShape* shape = o->getCollisionShape();
     const btTransform& pose = o->getWorldTransform();
-    if (!exact) {
+    if (!exact || (!exactBoxes && shape->getShapeType() == BOX_SHAPE_PROXYTYPE)) {
       if (PlainlyMisses(shape, pose.invXform(from), pose.invXform(to))) return;
       btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, pose, cb);
       return;
@@ -214,7 +217,7 @@ struct RayWalk {
 
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
                                  btCollisionWorld::RayResultCallback& cb) {
-  RayWalk walk(from, to, exactRays, cb);
+  RayWalk walk(from, to, exactRays, exactBoxRays, cb);
   walk.Tree(broadphase.m_sets[0], rayStack);
   walk.Tree(broadphase.m_sets[1], rayStack);
 }

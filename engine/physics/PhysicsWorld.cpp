@@ -125,7 +125,10 @@ int PhysicsWorld::LayerCollisionMask(int layer) const {
 }
 
 bool PhysicsWorld::exactRayTests() const { return impl_->exactRays; }
-void PhysicsWorld::SetExactRayTests(bool exact) { impl_->exactRays = exact; }
+void PhysicsWorld::SetExactRayTests(bool exact, bool boxes) {
+  impl_->exactRays = exact;
+  impl_->exactBoxRays = boxes;
+}
 
 const std::vector<ContactPair>& PhysicsWorld::Contacts() const { return impl_->contacts; }
 

@@ -41,12 +41,12 @@ class PhysicsWorld : public WorldSystem {
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
   /// The layers that collide with `layer`, as a mask.
   int LayerCollisionMask(int layer) const;
-  /// Rays test boxes, spheres and capsules exactly instead of by Bullet's
-  /// iterative GJK cast (the default), which stops up to 1 mm short of a
-  /// surface and misses some short rays into large boxes. Off by default:
-  /// switching changes seeded runs.
+  /// Rays test spheres and capsules, and boxes unless `boxes` is false,
+  /// exactly instead of by Bullet's iterative GJK cast (the default), which
+  /// stops up to 1 mm short of a surface and misses some short rays into
+  /// large boxes. Off by default: switching changes seeded runs.
   bool exactRayTests() const;
-  void SetExactRayTests(bool exact);
+  void SetExactRayTests(bool exact, bool boxes = true);
 
   // --- queries ------------------------------------------------------------------
   // Every query sees the scene as of the last step (or SyncTransforms), takes
