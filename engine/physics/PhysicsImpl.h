@@ -286,9 +286,9 @@ struct PhysicsWorld::Impl {
   };
 
   struct RayCallback;
-  bool exactRays = false;
+  bool exactRays = true;
   // With exactRays: boxes too, not only spheres and capsules.
-  bool exactBoxRays = true;
+  bool exactBoxRays = false;
   std::vector<const btDbvtNode*> rayStack;  // the ray walk's, kept between rays
   /// btCollisionWorld::rayTest, with exact tests for primitives (PhysicsRays.cpp).
   void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);

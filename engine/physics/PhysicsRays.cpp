@@ -2,10 +2,9 @@
 // two trees whose boxes the ray crosses, visited in the order of
 // btDbvtBroadphase::rayTest, but a subtree that the ray enters only beyond
 // the closest hit so far is skipped: nothing in it can be nearer. Each
-// candidate is then either cast by Bullet (the GJK cast, the default, after
-// a cheap test that leaves out shapes the ray plainly misses) or, with exact
-// ray tests on, answered by RayShapes for spheres and capsules, and boxes
-// too unless only round shapes are tested exactly.
+// candidate is then either cast by Bullet (the GJK cast, after a cheap test
+// that leaves out shapes the ray plainly misses) or answered by RayShapes:
+// by default spheres and capsules, with exact box tests boxes too.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 

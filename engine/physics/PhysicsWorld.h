@@ -42,9 +42,9 @@ class PhysicsWorld : public WorldSystem {
   /// The layers that collide with `layer`, as a mask.
   int LayerCollisionMask(int layer) const;
   /// Rays test spheres and capsules, and boxes unless `boxes` is false,
-  /// exactly instead of by Bullet's iterative GJK cast (the default), which
-  /// stops up to 1 mm short of a surface and misses some short rays into
-  /// large boxes. Off by default: switching changes seeded runs.
+  /// exactly instead of by Bullet's iterative GJK cast, which stops up to
+  /// 1 mm short of a surface and misses some short rays into large boxes.
+  /// The default is (true, false): exact boxes change how the car drives.
   bool exactRayTests() const;
   void SetExactRayTests(bool exact, bool boxes = true);
 

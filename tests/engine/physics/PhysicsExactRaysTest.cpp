@@ -99,6 +99,45 @@ TEST_F(PhysicsExactRays, AgreeWithTheConvexCastOnABodysShapes) {
                           });
 }
 
+// By default spheres and capsules are tested exactly and boxes keep the cast
+// (exact boxes change how the car drives on the desert's ground).
+TEST_F(PhysicsExactRays, ByDefaultRoundShapesAreExactAndBoxesKeepTheCast) {
+  Box("Box", Vec3(0, 0, 10), Vec3(2, 2, 2));
+  Sphere("Ball", Vec3(-10, 0, 10), 1.5f);
+  GameObject* capObj = Object("Capsule", Vec3(10, 0, 10));
+  auto* cap = capObj->AddComponent<CapsuleCollider>();
+  cap->radius = 0.5f;
+  cap->height = 3;
+  physics.SyncTransforms();
+  struct Case {
+    const char* what;
+    Vec3 origin, dir;
+    bool exact;  // answered as by the exact test, else as by the cast
+  };
+  const Case cases[] = {
+      {"box rounded edge", Vec3(0.99f, 0, 0), Math::Forward, false},
+      {"box from above at a slant", Vec3(0.2f, 6, 9), Vec3(0.1f, -1, 0.2f), false},
+      {"ball", Vec3(-9.6f, 0.4f, 0), Math::Forward, true},
+      {"capsule side", Vec3(10.2f, 0.3f, 0), Math::Forward, true},
+      {"capsule end", Vec3(10.1f, 6, 10.1f), -Math::Up, true},
+  };
+  for (const Case& c : cases) {
+    RaycastHit byDefault, cast, exact;
+    ASSERT_TRUE(physics.Raycast(c.origin, c.dir, byDefault)) << c.what;
+    physics.SetExactRayTests(false);
+    ASSERT_TRUE(physics.Raycast(c.origin, c.dir, cast)) << c.what;
+    physics.SetExactRayTests(true);
+    ASSERT_TRUE(physics.Raycast(c.origin, c.dir, exact)) << c.what;
+    physics.SetExactRayTests(true, false);
+    // The two ways differ here, so the default shows which one answered.
+    ASSERT_NE(cast.distance, exact.distance) << c.what;
+    const RaycastHit& want = c.exact ? exact : cast;
+    EXPECT_EQ(byDefault.distance, want.distance) << c.what;
+    EXPECT_EQ(byDefault.normal, want.normal) << c.what;
+    EXPECT_EQ(byDefault.collider.get(), want.collider.get()) << c.what;
+  }
+}
+
 TEST_F(PhysicsExactRays, ShortProbesIntoALargeSlabAlwaysHit) {
   // The desert's ground: the GJK cast misses about one wheel probe in four
   // that ends a few centimetres inside it, so wheels lose the road at rest.
