@@ -11,6 +11,13 @@
 //   frame_vs_floor the frame's CPU time over BM_LevelBarePhysics/N's;
 //   us_per_zombie  (frame(N) - frame of the level without zombies) / live,
 //                  the cost of one zombie; flat in N means linear cost.
+//   autopilot_share  the part of the frame's CPU time spent in the autopilot
+//                  (it stands in for the player's hands: a played frame
+//                  does not have it);
+//   frame_vs_floor_without_autopilot  (frame - autopilot) / floor.
+// The frame and frame_vs_floor include the autopilot, as a headless run does.
+// Profilers: the timed frames are the calls of TimedFrame (for example
+// valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
 // BM_LevelFrameWithoutEffects/N: the same frames with the level's effects
 // (barrels, switches, gates, signs, pools under "Effects") switched off, so
 // the ratio to BM_LevelFrame/N is what the effects add to a frame.
@@ -26,6 +33,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/SceneManager.h"
@@ -50,9 +58,29 @@ constexpr int kTimedFrames = 150;  // frames of one population before a fresh on
 constexpr int kOwnPopulation = 0;
 constexpr int kNoZombies = -1;
 
+// Thread CPU time: the machine is shared, so wall time would count others' work.
+double CpuSeconds();
+
+// The autopilot, with the CPU time of its Update counted.
+class TimedAutopilot : public Vantor::Game::DevAids::Autopilot {
+ public:
+  void Update() override {
+    if (!counting) {
+      Autopilot::Update();
+      return;
+    }
+    double t0 = CpuSeconds();
+    Autopilot::Update();
+    seconds += CpuSeconds() - t0;
+  }
+  bool counting = false;
+  double seconds = 0;
+};
+const auto kTimedAutopilot =
+    engine::Register<TimedAutopilot, Vantor::Game::DevAids::Autopilot>("BenchTimedAutopilot");
+
 std::string ContentDir() { return std::string(VANTOR_SOURCE_DIR) + "/content"; }
 
-// Thread CPU time: the machine is shared, so wall time would count others' work.
 double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -90,7 +118,7 @@ std::unique_ptr<World> Populated(int zombies, uint32_t& seed, bool effects = tru
     if (!effects)
       for (GameObject* g : w->AllGameObjects())
         if (!g->transform()->parent() && g->name() == "Effects") g->SetActive(false);
-    w->CreateGameObject("Autopilot")->AddComponent<Vantor::Game::DevAids::Autopilot>();
+    w->CreateGameObject("Autopilot")->AddComponent<TimedAutopilot>();
     auto deployers = w->FindObjectsOfType<DeplayZombie>();
     if (deployers.empty()) return nullptr;
     if (zombies != kOwnPopulation) {
@@ -138,12 +166,16 @@ void BM_LevelBarePhysics(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelBarePhysics)->Apply(Crowds);
 
+// The frame the benchmark times (a name for profilers to find).
+[[gnu::noinline]] void TimedFrame(World& w) { w.Frame(kDt); }
+
 void LevelFrames(benchmark::State& state, bool effects) {
   const int n = static_cast<int>(state.range(0));
   std::unique_ptr<World> w;
   uint32_t seed = 7;
   int frames = kTimedFrames;
-  double live = 0, cpu = 0;
+  double live = 0, cpu = 0, autopilotCpu = 0;
+  TimedAutopilot* autopilot = nullptr;
   for (auto _ : state) {
     if (frames == kTimedFrames || !CarDriving()) {
       state.PauseTiming();
@@ -155,26 +187,32 @@ void LevelFrames(benchmark::State& state, bool effects) {
         return;
       }
       frames = 0;
+      autopilot = w->FindObjectOfType<TimedAutopilot>();
+      autopilot->counting = true;
       state.ResumeTiming();
     }
-    double t0 = CpuSeconds();
-    w->Frame(kDt);
+    double t0 = CpuSeconds(), a0 = autopilot->seconds;
+    TimedFrame(*w);
     cpu += CpuSeconds() - t0;
+    autopilotCpu += autopilot->seconds - a0;
     ++frames;
     state.PauseTiming();
     live += static_cast<double>(Live(*w));
     state.ResumeTiming();
   }
   const double iters = static_cast<double>(state.iterations());
-  const double meanLive = live / iters, meanCpu = cpu / iters;
+  const double meanLive = live / iters, meanCpu = cpu / iters, meanAutopilot = autopilotCpu / iters;
   if (!effects) {
     state.counters["live"] = meanLive;
     return;
   }
   frameCost[n] = meanCpu;
   state.counters["live"] = meanLive;
-  if (auto it = floorCost.find(n); it != floorCost.end() && it->second > 0)
+  if (meanCpu > 0) state.counters["autopilot_share"] = meanAutopilot / meanCpu;
+  if (auto it = floorCost.find(n); it != floorCost.end() && it->second > 0) {
     state.counters["frame_vs_floor"] = meanCpu / it->second;
+    state.counters["frame_vs_floor_without_autopilot"] = (meanCpu - meanAutopilot) / it->second;
+  }
   if (auto it = frameCost.find(kNoZombies); n > 0 && it != frameCost.end() && meanLive > 0)
     state.counters["us_per_zombie"] = 1e6 * (meanCpu - it->second) / meanLive;
 }

@@ -1,5 +1,6 @@
-// The quick test before an overlap query on a sparse mask: the broadphase
-// bounds of the few objects on its layers against the query's box.
+// Quick tests before queries: the broadphase bounds of the objects on the
+// query's layers against a box around its shapes (the few objects of a
+// sparse mask one by one, or a walk of the broadphase's trees).
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <bit>
@@ -27,6 +28,45 @@ bool PhysicsWorld::MayOverlapLayers(const Vec3& boxMin, const Vec3& boxMax, int 
       auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
       if (proxy && Intersect(proxy->leaf->volume, box)) return true;
     }
+  return false;
+}
+
+bool PhysicsWorld::MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layerMask,
+                               QueryTriggerInteraction q) {
+  Impl& im = *impl_;
+  if (im.dirty) im.ApplyChanges();
+  if (!Math::IsFinite(boxMin) || !Math::IsFinite(boxMax)) return true;  // the query reports it
+  const Impl::QueryFilter f = im.MakeFilter(layerMask, q);
+  const auto mask = static_cast<uint32_t>(layerMask);
+  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(boxMin), ToBt(boxMax));
+  // A ray's candidates are the leaves whose bounds it crosses and that pass
+  // the same filter; a ray inside the box crosses only bounds that meet it.
+  auto candidate = [&](const btDbvtProxy* proxy) { return f.Proxy(proxy); };
+  if (im.layerIndex.Count(mask) <= kFewObjects) {
+    for (uint32_t m = mask; m; m &= m - 1)
+      for (const btCollisionObject* o : im.layerIndex.Layer(std::countr_zero(m))) {
+        auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
+        if (proxy && Intersect(proxy->leaf->volume, box) && candidate(proxy)) return true;
+      }
+    return false;
+  }
+  std::vector<const btDbvtNode*>& stack = im.boxStack;
+  for (const btDbvt& tree : im.broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else if (candidate(static_cast<const btDbvtProxy*>(node->data))) {
+        return true;
+      }
+    }
+  }
   return false;
 }
 

@@ -84,6 +84,12 @@ class PhysicsWorld : public WorldSystem {
   /// one (cheaper than building its shape) for sparse masks such as the car's
   /// layer; for a crowded mask it answers true. Sees what the queries see.
   bool MayOverlapLayers(const Vec3& boxMin, const Vec3& boxMax, int layerMask);
+  /// False when nothing that a query with this mask and trigger rule looks
+  /// at has broadphase bounds meeting the box: rays that lie inside the box
+  /// then hit nothing. One walk of the broadphase for several short rays
+  /// (cheaper than casting them when, as mostly, nothing is near).
+  bool MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layerMask,
+                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
   /// Applies moved transforms and new or changed colliders now (queries
   /// otherwise see them after the next step).

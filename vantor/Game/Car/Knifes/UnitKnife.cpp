@@ -4,7 +4,7 @@
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/LayersManager.h"
 #include "vantor/Game/UnitBase.h"
@@ -51,9 +51,20 @@ std::optional<KnifeHitInfo> UnitKnife::isHit() const {
   float reach = M::Magnitude(d);
   if (reach <= 0) return std::nullopt;
   Vec3 at = transform()->position();
+  if (pointsHit.empty()) return std::nullopt;
+  // Mostly nothing is near the blade: one look at the broadphase answers for
+  // all its rays (a box holding them, with a little slack for rounding).
+  Vec3 lo = at + pointsHit.front(), hi = lo;
+  for (const Vec3& p : pointsHit) {
+    lo = glm::min(lo, glm::min(at + p, at + p + d));
+    hi = glm::max(hi, glm::max(at + p, at + p + d));
+  }
+  auto& physics = world()->System<engine::PhysicsWorld>();
+  const Vec3 slack(0.05f);
+  if (!physics.MayHitInBox(lo - slack, hi + slack, LAYERS_FOR_HIT)) return std::nullopt;
   for (const Vec3& p : pointsHit) {
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(*world(), at + p, d, hit, reach, LAYERS_FOR_HIT)) {
+    if (physics.Raycast(at + p, d, hit, reach, LAYERS_FOR_HIT)) {
       engine::Collider* c = hit.collider.get();
       if (!c) continue;
       return KnifeHitInfo{c->gameObject(), hit.point, hit.distance};
