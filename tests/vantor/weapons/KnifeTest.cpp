@@ -177,6 +177,27 @@ TEST(KnifeCut, ASecondObjectExtendsTheWindowWithoutFreeingTheFirst) {
   EXPECT_EQ(hitsB.size(), 1u);
 }
 
+// The blade looks at the broadphase once for all its rays before casting
+// them: a thin zombie in front of any one ray is still found in the frame
+// it stands there.
+TEST(KnifeCut, AZombieInFrontOfAnyOneRayIsFoundInTheFrameItComes) {
+  const std::vector<Vec3> points = {Vec3(-0.6f, 0, 0), Vec3(0, 0, 0), Vec3(0.6f, 0, 0)};
+  for (const Vec3& p : points) {
+    SCOPED_TRACE(testing::Message() << "ray from x " << p.x);
+    KnifeRig k(points);
+    k.sides[0]->SetActiveKnife(0);
+    k.rig.Run(2);
+    ASSERT_TRUE(k.blades[0][0]->InState(&UnitKnife::StOn));
+    k.rig.Run(5);
+    ASSERT_TRUE(k.blades[0][0]->InState(&UnitKnife::StOn));  // nothing near
+    GameObject* z = AddTarget(k.w, Vec3(-1.5f, 0.85f, 1) + p, 8, 0.1f);
+    k.rig.Run(1);
+    EXPECT_TRUE(k.blades[0][0]->InState(&UnitKnife::StHit));
+    k.rig.Run(1);
+    EXPECT_EQ(z->GetComponent<Target>()->hits.size(), 1u);
+  }
+}
+
 TEST(KnifeCut, TheFirstRayDecidesBetweenAZombieAndAWall) {
   for (bool wallFirst : {true, false}) {
     std::vector<Vec3> points = {Vec3(0, 0, 0), Vec3(0, 0.5f, 0)};

@@ -19,10 +19,16 @@ void FallOutUnder::Awake() {
 void FallOutUnder::Emit(Side& side) {
   engine::Transform* t = side.Instance();
   if (!t) return;
+  auto& physics = world()->System<engine::PhysicsWorld>();
+  const engine::Vec3 from = t->position(), to = from - engine::Math::Up * RAY_SIDE_EMIT_DISTANCE;
+  // The few emitting surfaces are mostly far from the wheels: their bounds
+  // answer before the ray is cast (a little slack for rounding).
+  const engine::Vec3 slack(0.05f);
   engine::RaycastHit hit;
-  if (world()->System<engine::PhysicsWorld>().Raycast(t->position(), -engine::Math::Up, hit,
-                                                      RAY_SIDE_EMIT_DISTANCE,
-                                                      LayersManager::LAYER_MASK_ENVIRONMENT_EMIT)) {
+  if (physics.MayHitInBox(glm::min(from, to) - slack, glm::max(from, to) + slack,
+                          LayersManager::LAYER_MASK_ENVIRONMENT_EMIT) &&
+      physics.Raycast(from, -engine::Math::Up, hit, RAY_SIDE_EMIT_DISTANCE,
+                      LayersManager::LAYER_MASK_ENVIRONMENT_EMIT)) {
     engine::ParticleSystem* current = side.CurrentEmiter();
     if (current && current->isEmitting()) return;  // a different surface does not switch a running effect
     if (auto* emit = hit.collider->gameObject()->GetComponent<Enemy::StaticEmit>())
