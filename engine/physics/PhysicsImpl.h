@@ -2,6 +2,7 @@
 // The physics world's private records and its Impl, shared by the
 // PhysicsWorld*.cpp and Physics*.cpp files of this module only (it includes
 // Bullet; nothing outside engine/physics includes it).
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -124,24 +125,50 @@ class LayerIndex {
   std::array<std::vector<const btCollisionObject*>, 32> byLayer_;
 };
 
-// Bullet's world with two per-step passes that visit only what can be awake
-// instead of every object: scenery (a crowd of zombie triggers included)
-// sleeps from the moment it is added, and Bullet never wakes a static object
-// unless told to.
+// Bullet's island manager, whose two per-step passes give every object an
+// island tag and companion id; only bodies take part in islands, so the
+// passes visit the bodies and leave scenery with the values Bullet would give
+// it (tag -1, companion -2, hit fraction 1), set once when it joins.
+class StepIslands : public btSimulationIslandManager {
+ public:
+  explicit StepIslands(const class StepWorld& world) : world_(world) {}
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+
+ private:
+  const StepWorld& world_;
+};
+
+// Bullet's world with its per-step passes (bounds, kinematic moves, islands)
+// visiting only what can move instead of every object: scenery (a crowd of
+// zombie triggers included) sleeps from the moment it is added, and Bullet
+// never wakes a static object unless told to.
 class StepWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+            btCollisionConfiguration* config);
   void addCollisionObject(btCollisionObject* o, int group, int mask) override;
   void removeCollisionObject(btCollisionObject* o) override;
+  void removeRigidBody(btRigidBody* body) override;
   /// As btCollisionWorld::updateAabbs, in the same order.
   void updateAabbs() override;
+  /// Every rigid body (kinematic ones too), in world order.
+  const std::vector<btCollisionObject*>& Bodies() const;
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
 
  private:
-  std::vector<btCollisionObject*> awake_;  // objects that are not bodies and may be awake
-  std::vector<btCollisionObject*> order_;
+  void Forget(btCollisionObject* o);
+  void Sort() const;
+
+  StepIslands islands_{*this};
+  std::vector<btCollisionObject*> bodies_;  // rigid bodies
+  std::vector<btCollisionObject*> awake_;   // objects that are not bodies and may be awake
+  // Sorted by world index when first needed after a change (adding and
+  // removing objects is what moves world indices).
+  mutable std::vector<btCollisionObject*> bodyOrder_, moverOrder_;
+  mutable bool sorted_ = false;
 };
 
 struct PairKey {

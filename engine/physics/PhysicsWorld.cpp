@@ -35,35 +35,109 @@ PhysicsWorld::Impl::~Impl() {
     if (c->inWorld) dyn.removeCollisionObject(c->object.get());
 }
 
+StepWorld::StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                     btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+  // Freed as Bullet's destructor would free it.
+  m_islandManager->~btSimulationIslandManager();
+  btAlignedFree(m_islandManager);
+  m_islandManager = &islands_;
+  m_ownsIslandManager = false;
+}
+
 void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-  if (!btRigidBody::upcast(o) && o->getActivationState() != ISLAND_SLEEPING) awake_.push_back(o);
+  sorted_ = false;
+  if (btRigidBody::upcast(o)) {
+    bodies_.push_back(o);
+    return;
+  }
+  // Our own objects are all static (scenery and triggers); their flags are
+  // set before they join and never change while they are in.
+  if (o->isStaticOrKinematicObject()) {
+    o->setIslandTag(-1);
+    o->setCompanionId(-2);
+    o->setHitFraction(1);
+  }
+  if (o->getActivationState() != ISLAND_SLEEPING) awake_.push_back(o);
+}
+
+void StepWorld::Forget(btCollisionObject* o) {
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), o), bodies_.end());
+  awake_.erase(std::remove(awake_.begin(), awake_.end(), o), awake_.end());
+  sorted_ = false;
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* o) {
-  awake_.erase(std::remove(awake_.begin(), awake_.end(), o), awake_.end());
+  Forget(o);
   btDiscreteDynamicsWorld::removeCollisionObject(o);
 }
 
+// Bullet's own removeRigidBody does not go through removeCollisionObject.
+void StepWorld::removeRigidBody(btRigidBody* body) {
+  Forget(body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void StepWorld::Sort() const {
+  if (!sorted_) {
+    auto byWorldIndex = [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    };
+    bodyOrder_ = bodies_;
+    std::sort(bodyOrder_.begin(), bodyOrder_.end(), byWorldIndex);
+    moverOrder_ = bodyOrder_;
+    moverOrder_.insert(moverOrder_.end(), awake_.begin(), awake_.end());
+    std::sort(moverOrder_.begin(), moverOrder_.end(), byWorldIndex);
+    sorted_ = true;
+  }
+}
+
+const std::vector<btCollisionObject*>& StepWorld::Bodies() const {
+  Sort();
+  return bodyOrder_;
+}
+
 void StepWorld::updateAabbs() {
-  order_.clear();
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) order_.push_back(m_nonStaticRigidBodies[i]);
-  order_.insert(order_.end(), awake_.begin(), awake_.end());
+  Sort();
   // World order: the broadphase finds new pairs in the order the boxes move.
-  std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-  });
-  for (btCollisionObject* o : order_)
+  for (btCollisionObject* o : moverOrder_)
     if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
 }
 
-// Bodies are added with their kinematic flag set (a change rebuilds them),
-// so the non-static list holds every kinematic body.
 void StepWorld::saveKinematicState(btScalar timeStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
+  for (btCollisionObject* o : Bodies()) {
+    auto* body = static_cast<btRigidBody*>(o);
     if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
       body->saveKinematicState(timeStep);
+  }
+}
+
+// As Bullet's passes over all objects, restricted to the bodies: scenery
+// keeps what addCollisionObject gave it.
+void StepIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+  int index = 0;
+  for (btCollisionObject* o : world_.Bodies()) {
+    if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+    o->setCompanionId(-1);
+    o->setHitFraction(1);
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, world);
+}
+
+void StepIslands::storeIslandActivationState(btCollisionWorld*) {
+  int index = 0;
+  for (btCollisionObject* o : world_.Bodies()) {
+    if (!o->isStaticOrKinematicObject()) {
+      o->setIslandTag(getUnionFind().find(index));
+      getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+      o->setCompanionId(-1);
+      ++index;
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+    }
   }
 }
 

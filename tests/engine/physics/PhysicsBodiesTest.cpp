@@ -87,6 +87,22 @@ TEST_F(PhysicsBodies, KinematicBodiesFollowMovesAndPushDynamicOnes) {
   EXPECT_NEAR(kin->transform()->position().x, -5.f, 1e-5f);
 }
 
+TEST_F(PhysicsBodies, AKinematicPlatformCarriesWhatStandsOnIt) {
+  // The contact sees the platform's speed (derived from its moves), so
+  // friction takes the crate along instead of holding it in place.
+  Rigidbody* platform = Body(Box("Platform", Vec3(0, 0.1f, 0), Vec3(8, 0.2f, 8)));
+  platform->isKinematic = true;
+  BoxCollider* crate = Box("Crate", Vec3(0, 0.7f, 0));
+  Body(crate);
+  Steps(20);
+  const float x0 = crate->transform()->position().x;
+  for (int i = 1; i <= 50; ++i) {
+    platform->MovePosition(Vec3(0.02f * static_cast<float>(i), 0.1f, 0));
+    Steps(1);
+  }
+  EXPECT_GT(crate->transform()->position().x - x0, 0.7f) << "rides along (the platform moved 1 m)";
+}
+
 TEST_F(PhysicsBodies, ABodyTurnedKinematicStopsWhereItIs) {
   Rigidbody* rb = Body(Box("Car", Vec3(0, 5, 0)));
   rb->SetVelocity(Vec3(10, 0, 0));
