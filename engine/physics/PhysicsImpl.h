@@ -120,9 +120,14 @@ class LayerIndex {
   const std::vector<const btCollisionObject*>& Layer(int layer) const {
     return byLayer_[static_cast<size_t>(layer)];
   }
+  /// Changes whenever a listed object's broadphase bounds may have: a listing
+  /// changed (Set), a step or a sync moved poses (BoundsMoved).
+  uint64_t version() const { return version_; }
+  void BoundsMoved() { ++version_; }
 
  private:
   std::array<std::vector<const btCollisionObject*>, 32> byLayer_;
+  uint64_t version_ = 0;
 };
 
 // Bullet's island manager, whose two per-step passes give every object an
@@ -202,6 +207,15 @@ struct PhysicsWorld::Impl {
   std::vector<PairKey> lastTriggerPairs;  // delivered after the previous step
   std::vector<ContactPair> contacts;
   LayerIndex layerIndex;
+  // The quick overlap test's union of bounds per mask (PhysicsLayerBounds.cpp).
+  struct LayerBox {
+    uint32_t mask = 0;
+    uint64_t version = ~uint64_t{0};
+    bool crowded = false, empty = true;
+    btDbvtVolume box;
+  };
+  std::array<LayerBox, 4> layerBoxes;
+  size_t nextLayerBox = 0, lastLayerBox = 0;
   btCollisionObject probe;  // the shape of an overlap query, reused
 
   explicit Impl(PhysicsWorld& s);

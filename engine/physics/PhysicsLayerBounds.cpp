@@ -13,22 +13,59 @@ namespace {
 // Above this many objects on the mask's layers the test is not worth it
 // (the overlap query walks the broadphase then anyway).
 constexpr size_t kFewObjects = 16;
+
+const btDbvtVolume* Bounds(const btCollisionObject* o) {
+  auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
+  return proxy ? &proxy->leaf->volume : nullptr;
+}
+
+// The union of the bounds of the objects on the mask's layers, as of now.
+__attribute__((noinline)) PhysicsWorld::Impl::LayerBox& NewLayerBox(PhysicsWorld::Impl& im, uint32_t mask) {
+  for (auto& b : im.layerBoxes)
+    if (b.mask == mask && b.version == im.layerIndex.version()) return b;
+  auto& lb = im.layerBoxes[im.nextLayerBox++ % im.layerBoxes.size()];
+  lb.mask = mask;
+  lb.version = im.layerIndex.version();
+  lb.crowded = im.layerIndex.Count(mask) > kFewObjects;
+  lb.empty = true;
+  if (!lb.crowded)
+    for (uint32_t m = mask; m; m &= m - 1)
+      for (const btCollisionObject* o : im.layerIndex.Layer(std::countr_zero(m)))
+        if (const btDbvtVolume* v = Bounds(o)) {
+          if (lb.empty)
+            lb.box = *v;
+          else
+            Merge(lb.box, *v, lb.box);
+          lb.empty = false;
+        }
+  return lb;
+}
+
+__attribute__((noinline)) bool AnyBoundsMeet(const PhysicsWorld::Impl& im, uint32_t mask, const btDbvtVolume& box) {
+  for (uint32_t m = mask; m; m &= m - 1)
+    for (const btCollisionObject* o : im.layerIndex.Layer(std::countr_zero(m)))
+      if (const btDbvtVolume* v = Bounds(o); v && Intersect(*v, box)) return true;
+  return false;
+}
 }  // namespace
 
 bool PhysicsWorld::MayOverlapLayers(const Vec3& boxMin, const Vec3& boxMax, int layerMask) {
   Impl& im = *impl_;
   if (im.dirty) im.ApplyChanges();
   const auto mask = static_cast<uint32_t>(layerMask);
-  if (im.layerIndex.Count(mask) > kFewObjects) return true;
+  // Most boxes (a crowd's, far from the car) miss the union of the layers'
+  // bounds; it is kept until a listing, a step or a sync may move them.
+  Impl::LayerBox* lb = &im.layerBoxes[im.lastLayerBox];
+  if (lb->mask != mask || lb->version != im.layerIndex.version()) {
+    lb = &NewLayerBox(im, mask);
+    im.lastLayerBox = static_cast<size_t>(lb - im.layerBoxes.data());
+  }
+  if (lb->crowded) return true;
   // The same bounds an overlap query's candidates are picked by, so a box
   // holding the query's shape meets every bound the query's shape meets.
   const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(boxMin), ToBt(boxMax));
-  for (uint32_t m = mask; m; m &= m - 1)
-    for (const btCollisionObject* o : im.layerIndex.Layer(std::countr_zero(m))) {
-      auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
-      if (proxy && Intersect(proxy->leaf->volume, box)) return true;
-    }
-  return false;
+  if (lb->empty || !Intersect(lb->box, box)) return false;
+  return AnyBoundsMeet(im, mask, box);
 }
 
 bool PhysicsWorld::MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layerMask,

@@ -134,6 +134,7 @@ struct PhysicsWorld::Impl::OverlapCallback : btCollisionWorld::ContactResultCall
 };
 
 void LayerIndex::Set(const btCollisionObject* o, uint32_t& listed, uint32_t layers) {
+  if (listed != layers) ++version_;
   for (int l = 0; l < 32; ++l) {
     uint32_t bit = 1u << l;
     if ((listed & bit) == (layers & bit)) continue;

@@ -313,6 +313,7 @@ void PhysicsWorld::SyncTransforms() {
   impl_->DetectChanges();
   impl_->ApplyChanges();
   impl_->PushPoses();
+  impl_->layerIndex.BoundsMoved();
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -322,6 +323,7 @@ void PhysicsWorld::FixedStep(float dt) {
   im.DetectChanges();
   im.ApplyChanges();
   im.PushPoses();
+  im.layerIndex.BoundsMoved();
   // Each wheel sees the impulses of the wheels before it; alternating the
   // order keeps a symmetric car from drifting to one side.
   std::vector<WheelCollider*> wheels = im.wheels;
@@ -332,6 +334,7 @@ void PhysicsWorld::FixedStep(float dt) {
   im.CheckBrokenJoints();
   im.PullPoses();
   im.dyn.updateAabbs();
+  im.layerIndex.BoundsMoved();
   im.DeliverTriggers();
 }
 }  // namespace engine

@@ -205,6 +205,40 @@ TEST_F(PhysicsQueries, QueriesFollowMovedAndRemovedColliders) {
   EXPECT_FALSE(physics.Raycast(Vec3(5, 0, 0), Math::Forward, 10.f));
 }
 
+TEST_F(PhysicsQueries, TheQuickOverlapTestFollowsASparseLayerThroughEveryChange) {
+  // The test keeps the union of the layer's bounds between queries: each
+  // way a bound can move must be seen by the next query.
+  auto near = [&](const Vec3& p, int layer = 9) {
+    bool quick = physics.MayOverlapLayers(p - Vec3(0.6f), p + Vec3(0.6f), 1 << layer);
+    EXPECT_EQ(quick, physics.CheckSphere(p, 0.1f, 1 << layer)) << "a miss of the quick test is a miss";
+    return quick;
+  };
+  BoxCollider* a = Box("A", Vec3(0), Vec3(1), 9);
+  EXPECT_TRUE(near(Vec3(0)));
+  EXPECT_FALSE(near(Vec3(10, 0, 0)));
+  a->transform()->SetPosition(Vec3(10, 0, 0));
+  Steps(1);
+  EXPECT_TRUE(near(Vec3(10, 0, 0))) << "moved, then a step";
+  EXPECT_FALSE(near(Vec3(0)));
+  a->transform()->SetPosition(Vec3(20, 0, 0));
+  physics.SyncTransforms();
+  EXPECT_TRUE(near(Vec3(20, 0, 0))) << "moved, then a sync";
+  BoxCollider* b = Box("B", Vec3(0, 0, 30), Vec3(1), 9);
+  EXPECT_TRUE(near(Vec3(0, 0, 30))) << "added between steps";
+  b->gameObject()->SetLayer(8);
+  Steps(1);
+  EXPECT_FALSE(near(Vec3(0, 0, 30))) << "moved to another layer";
+  EXPECT_TRUE(near(Vec3(0, 0, 30), 8));
+  world.DestroyImmediate(a->gameObject());
+  EXPECT_FALSE(near(Vec3(20, 0, 0))) << "removed";
+  Rigidbody* falling = Body(Sphere("Falling", Vec3(0, 10, 50), 0.5f, 9));
+  EXPECT_TRUE(near(Vec3(0, 10, 50)));
+  Steps(50);
+  EXPECT_LT(falling->transform()->position().y, 8.f);
+  EXPECT_FALSE(near(Vec3(0, 10, 50))) << "moved by the simulation";
+  EXPECT_TRUE(near(falling->transform()->position()));
+}
+
 TEST_F(PhysicsQueries, ARayStartingInsideAShapeDoesNotReportIt) {
   Box("Body", Vec3(0), Vec3(2));
   BoxCollider* wall = Box("Wall", Vec3(0, 0, 5));
