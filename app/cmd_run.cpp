@@ -1,13 +1,18 @@
 // `vantor run`: plays a level headless with the autopilot and prints what
 // happened. `vantor simulate`: many such runs, for balancing, several at a
 // time in child processes.
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -99,9 +104,9 @@ RunSummary PlayOne(RunOptions o, bool ownStore, int index) {
 // the parent sees exactly the serial run.
 std::string PackSummary(int index, const RunSummary& s) {
   char head[512];
-  std::snprintf(head, sizeof head, "%d %u %.17g %.17g %d %d %d %d %d %d %d %.17g", index, s.seed, s.drivingTime,
-                s.gameTime, s.frames, s.hits, s.bestCount, s.coinsCollected, s.coinBalance, s.shotsFired,
-                s.giftsTaken, s.distance);
+  std::snprintf(head, sizeof head, "%d %u %.17g %.17g %d %d %d %d %d %d %d %.17g", index, s.seed,
+                s.drivingTime, s.gameTime, s.frames, s.hits, s.bestCount, s.coinsCollected, s.coinBalance,
+                s.shotsFired, s.giftsTaken, s.distance);
   std::string line = head;
   line += '\t' + s.level + '\t' + s.ending;
   for (const std::string& a : s.achievementsUnlocked) line += '\t' + a;
@@ -127,14 +132,26 @@ bool UnpackSummary(const std::string& line, int& index, RunSummary& s) {
   return true;
 }
 
-// Runs every `jobs`-th run from `worker` on in a child process each; the
-// children write one line per run to a pipe. Runs share nothing (each has
-// its own world and scratch store), so the results are the serial ones.
-// False when a worker did not report.
+// Plays the runs in `jobs` child processes that each take the next run not
+// yet taken from a counter they share (runs differ in length, so a fixed
+// share per worker would leave the others idle at the end) and write one
+// line per run to a pipe. Runs share nothing (each has its own world and
+// scratch store), so the results are the serial ones. False when a worker
+// did not report.
 bool PlayInParallel(const RunOptions& o, int runs, int jobs, std::vector<RunSummary>& out) {
+  static_assert(std::atomic<int>::is_always_lock_free, "the counter is shared between processes");
+  void* shared =
+      ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return false;
+  auto* next = new (shared) std::atomic<int>(0);
   std::fflush(stdout);
   std::fflush(stderr);
-  std::vector<std::pair<pid_t, int>> workers;
+  struct Worker {
+    pid_t pid;
+    int fd;
+    std::string pending;  // the part of a line read so far
+  };
+  std::vector<Worker> workers;
   for (int w = 0; w < jobs; ++w) {
     int fd[2];
     if (::pipe(fd) != 0) break;
@@ -146,8 +163,9 @@ bool PlayInParallel(const RunOptions& o, int runs, int jobs, std::vector<RunSumm
     }
     if (pid == 0) {
       ::close(fd[0]);
+      for (const Worker& other : workers) ::close(other.fd);
       FILE* to = ::fdopen(fd[1], "w");
-      for (int i = w; i < runs && to; i += jobs) {
+      for (int i; to && (i = next->fetch_add(1)) < runs;) {
         RunOptions mine = o;
         mine.seed = o.seed + static_cast<uint32_t>(i);
         std::fputs(PackSummary(i, PlayOne(mine, false, i)).c_str(), to);
@@ -156,29 +174,53 @@ bool PlayInParallel(const RunOptions& o, int runs, int jobs, std::vector<RunSumm
       std::_Exit(to ? 0 : 1);
     }
     ::close(fd[1]);
-    workers.emplace_back(pid, fd[0]);
+    workers.push_back({pid, fd[0], {}});
   }
   std::vector<bool> got(static_cast<size_t>(runs), false);
-  for (auto& [pid, fd] : workers) {
-    FILE* from = ::fdopen(fd, "r");
-    std::string line;
-    for (int c; from && (c = std::fgetc(from)) != EOF;) {
-      if (c != '\n') {
-        line += static_cast<char>(c);
+  auto take = [&](const std::string& line) {
+    int i = -1;
+    RunSummary s;
+    if (UnpackSummary(line, i, s) && i >= 0 && i < runs) {
+      out[static_cast<size_t>(i)] = std::move(s);
+      got[static_cast<size_t>(i)] = true;
+    }
+  };
+  // Every pipe is read as its lines come, so no worker waits on a full pipe.
+  std::vector<pollfd> open;
+  for (const Worker& w : workers) open.push_back({w.fd, POLLIN, 0});
+  while (!open.empty()) {
+    if (::poll(open.data(), open.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (size_t k = 0; k < open.size();) {
+      if (!open[k].revents) {
+        ++k;
         continue;
       }
-      int i = -1;
-      RunSummary s;
-      if (UnpackSummary(line, i, s) && i >= 0 && i < runs) {
-        out[static_cast<size_t>(i)] = std::move(s);
-        got[static_cast<size_t>(i)] = true;
+      Worker& w =
+          *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == open[k].fd; });
+      char buf[4096];
+      ssize_t n = ::read(w.fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ::close(w.fd);
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+        continue;
       }
-      line.clear();
+      w.pending.append(buf, static_cast<size_t>(n));
+      for (size_t nl; (nl = w.pending.find('\n')) != std::string::npos;) {
+        take(w.pending.substr(0, nl));
+        w.pending.erase(0, nl + 1);
+      }
+      ++k;
     }
-    if (from) std::fclose(from);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
   }
+  for (const Worker& w : workers) {
+    int status = 0;
+    ::waitpid(w.pid, &status, 0);
+  }
+  ::munmap(shared, sizeof(std::atomic<int>));
   return std::all_of(got.begin(), got.end(), [](bool g) { return g; });
 }
 
