@@ -124,8 +124,19 @@ class FileReader {
       Fault(root, "file larger than 16 MiB");
       return false;
     }
-    // nlohmann's parser keeps its own stack, but everything after it
-    // (destruction, our reading) recurses: refuse absurd nesting up front.
+    // Everything after the parse (destruction, our reading) recurses, so the
+    // parse stops at absurd nesting.
+    JsonTextFault bad;
+    if (ParseJsonText(text, out, bad, static_cast<size_t>(ContentReader::kMaxDepth))) return true;
+    // Too deep is the fault named whatever else is wrong with the file.
+    if (TooDeep(text, root)) return false;
+    faults_.push_back({file_, bad.pointer, bad.pointer.empty() ? "not JSON: " + bad.message : bad.message});
+    ++ownFaults_;
+    return false;
+  }
+
+  // Counts brackets outside strings; true (with the fault) past the limit.
+  bool TooDeep(std::string_view text, const JPath& root) {
     int depth = 0;
     bool inString = false, escaped = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -142,19 +153,13 @@ class FileReader {
       } else if (c == '[' || c == '{') {
         if (++depth > ContentReader::kMaxDepth) {
           Fault(root, Format("nested deeper than {0} levels (at byte {1})", ContentReader::kMaxDepth, i));
-          return false;
+          return true;
         }
       } else if (c == ']' || c == '}') {
         if (depth > 0) --depth;
       }
     }
-    JsonTextFault bad;
-    if (!ParseJsonText(text, out, bad)) {
-      faults_.push_back({file_, bad.pointer, bad.pointer.empty() ? "not JSON: " + bad.message : bad.message});
-      ++ownFaults_;
-      return false;
-    }
-    return true;
+    return false;
   }
 
   // --- object files -----------------------------------------------------------
@@ -369,8 +374,8 @@ class FileReader {
   void MakeInstance(const Json& j, Transform* parent, const JPath& at) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
-      if (k != "instance" && k != "name" && k != "tag" && k != "layer" && k != "active" &&
-          k != "transform" && k != "components" && k != "children" && k != "overrides")
+      if (k != "instance" && k != "name" && k != "tag" && k != "layer" && k != "active" && k != "transform" &&
+          k != "components" && k != "children" && k != "overrides")
         Fault(at.Key(k), Format("unknown key '{0}'", k));
     }
     const Json& t = j["instance"];
@@ -401,10 +406,10 @@ class FileReader {
     if (!CountObjects(TreeSize(original), at)) return;
 
     std::vector<std::pair<const Object*, Object*>> copies;
-    GameObject* go = world_.Copy(original, parent,
-                                 build_ == Build::Scene ? World::CopyInto::UnderConstruction
-                                                        : World::CopyInto::Templates,
-                                 build_ == Build::Check ? nullptr : &copies);
+    GameObject* go =
+        world_.Copy(original, parent,
+                    build_ == Build::Scene ? World::CopyInto::UnderConstruction : World::CopyInto::Templates,
+                    build_ == Build::Check ? nullptr : &copies);
     if (!parent) roots_.push_back(go);
     if (build_ != Build::Check) db_.RecordInstance(go, templateName, copies);
 
@@ -472,8 +477,8 @@ class FileReader {
     for (auto it = e.begin(); it != e.end(); ++it) {
       const std::string& k = it.key();
       const bool componentKey = k == "index" || k == "fields" || k == "enabled";
-      const bool objectKey =
-          k == "tag" || k == "layer" || k == "active" || k == "transform" || k == "components" || k == "children";
+      const bool objectKey = k == "tag" || k == "layer" || k == "active" || k == "transform" ||
+                             k == "components" || k == "children";
       if (k == "path" || k == "component" || k == "remove") continue;
       if (!componentKey && !objectKey) {
         Fault(at.Key(k), Format("unknown key '{0}'", k));
@@ -500,9 +505,8 @@ class FileReader {
       return o;
     }
     o.object = t->gameObject();
-    const std::string what =
-        where.empty() ? Format("the root of template '{0}'", templateName)
-                      : Format("'{0}' in template '{1}'", where, templateName);
+    const std::string what = where.empty() ? Format("the root of template '{0}'", templateName)
+                                           : Format("'{0}' in template '{1}'", where, templateName);
     if (forComponent) {
       const Json& c = e["component"];
       const TypeInfo* type = c.is_string() ? TypeRegistry::Find(c.get_ref<const std::string&>()) : nullptr;

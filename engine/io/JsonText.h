@@ -3,6 +3,7 @@
 // object that names a key twice is refused (the parser would silently keep
 // the last one, so {"objects": [...], "objects": []} loses every object).
 // For engine .cpp files only: it names nlohmann's type.
+#include <cstddef>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -15,8 +16,9 @@ struct JsonTextFault {
   size_t byte = 0;      ///< a syntax error's place (from 1); 0 for other faults
 };
 
-/// Parses `text` into `out`; false with `fault` filled on malformed JSON or a
-/// repeated key.
-bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextFault& fault);
+/// Parses `text` into `out`; false with `fault` filled (and `out` untouched)
+/// on malformed JSON, a repeated key, or arrays and objects nested deeper
+/// than `maxDepth` (0: any depth).
+bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextFault& fault, size_t maxDepth = 0);
 
 }  // namespace engine
