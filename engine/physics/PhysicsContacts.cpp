@@ -61,9 +61,10 @@ void PhysicsWorld::Impl::Notify(Collider* me, Collider* other, TriggerEvent e) {
     if (!go->activeInHierarchy()) return;
     // Held by Ref: a callback may destroy the others.
     std::vector<Ref<Behaviour>> listeners;
+    // Only behaviour types carry hook bits: no cast for the others.
     for (Component* comp : go->components())
-      if (auto* bh = dynamic_cast<Behaviour*>(comp); bh && (bh->type().hooks & bit))
-        listeners.emplace_back(bh);
+      if (const TypeInfo& t = comp->type(); t.isBehaviour && (t.hooks & bit))
+        listeners.emplace_back(static_cast<Behaviour*>(comp));
     for (Ref<Behaviour>& bh : listeners) {
       if (!selfRef || !otherRef) return;
       if (!bh) continue;
