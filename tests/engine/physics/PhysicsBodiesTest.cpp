@@ -150,6 +150,40 @@ TEST_F(PhysicsBodies, SleepHoldsTheBodyUntilWokenAndTeleportsAreKept) {
   EXPECT_GT(rb->transform()->position().y, 8.f) << "a set velocity is used by the next step";
 }
 
+TEST_F(PhysicsBodies, ASleepingBodyAmongStaticTriggersWakesWhenStruck) {
+  // The island passes look only at bodies, by their places in Bullet's
+  // world; removing an object moves another into its place.
+  Ground();
+  for (int i = 0; i < 40; ++i)
+    Box("Stander", Vec3(-20.f + static_cast<float>(i), 1, 6), Vec3(0.6f, 2, 0.6f), 0, true);
+  Rigidbody* first = Body(Box("First", Vec3(-6, 0.5f, 0)));
+  Rigidbody* near = Body(Box("Near", Vec3(0, 0.5f, 0)));
+  Rigidbody* far = Body(Box("Far", Vec3(8, 0.5f, 0)));
+  Steps(2);
+  for (Rigidbody* rb : {first, near, far}) rb->Sleep();
+  Steps(1);
+  world.DestroyImmediate(first->gameObject());
+  Rigidbody* ball = Body(Sphere("Ball", Vec3(-3, 0.5f, 0)));
+  ball->SetVelocity(Vec3(6, 0, 0));
+  bool struck = false;
+  for (int i = 0; i < 40 && !struck; ++i) {
+    Steps(1);
+    for (const ContactPair& c : physics.Contacts())
+      struck = struck ||
+               (c.a.get() == near->GetComponent<Collider>() && c.b.get() == ball->GetComponent<Collider>());
+    if (ball->transform()->position().x < -1.5f) {
+      ASSERT_TRUE(near->IsSleeping()) << "asleep while the ball is far, step " << i;
+      ASSERT_NEAR(near->transform()->position().x, 0.f, 1e-5f);
+    }
+  }
+  ASSERT_TRUE(struck);
+  EXPECT_FALSE(near->IsSleeping()) << "awake by the step it is struck";
+  Steps(10);
+  EXPECT_GT(near->transform()->position().x, 0.2f) << "pushed along";
+  EXPECT_TRUE(far->IsSleeping()) << "nothing touched it";
+  EXPECT_NEAR(far->transform()->position().x, 8.f, 1e-5f);
+}
+
 TEST_F(PhysicsBodies, CentreOfMassDefaultsToTheShapesAndCanBeSet) {
   GameObject* car = Object("Car", Vec3(0));
   Rigidbody* rb = car->AddComponent<Rigidbody>();
