@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "engine/anim/AnimationSystem.h"
@@ -158,6 +159,51 @@ TEST_F(ZombieScene, WhereNothingIsDrawnAStandingZombieTurnsWhenTheGameReadsItsSp
   other->angleToCar();  // reads the sprite
   const Quat kept = other->sprite->localRotation();
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(kept[k], q[k], 1e-6f) << k;
+}
+
+TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
+  // Posing off: a far standing zombie's frames are played without resuming
+  // its routine, and whatever the routine would see must end them at once.
+  w.System<AnimationSystem>().SetPosing(false);
+  using Vantor::State::StateMethod;
+  using State = BoolRoutine (ZombieSmall::*)();
+  struct Case {
+    const char* what;
+    std::function<void(ZombieSmall*, const Vec3&)> event;
+    State state;
+  };
+  const std::vector<Case> cases = {
+      {"a hit", [](ZombieSmall* z, const Vec3&) { z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal); },
+       &ZombieSmall::StGunHit},
+      {"the car passing out of sight", [&](ZombieSmall*, const Vec3& at) { MoveCar(at + Vec3(20, 0.5f, 0)); },
+       &ZombieSmall::StIdle},
+      {"the car within sight", [&](ZombieSmall*, const Vec3& at) { MoveCar(at + Vec3(0, 0.5f, 4)); },
+       &ZombieSmall::StGotoTheCar},
+      {"moved near the car", [&](ZombieSmall* z, const Vec3&) {
+         z->transform()->SetPosition(carObj->transform()->position() + Vec3(3, -0.5f, 0));
+       }, &ZombieSmall::StGotoTheCar},
+      {"something else on the car's layer touching it", [&](ZombieSmall*, const Vec3& at) {
+         GameObject* g = w.CreateGameObject("crate");
+         g->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
+         g->transform()->SetPosition(at + Vec3(0, 0.5f, 0.6f));
+         g->AddComponent<BoxCollider>();
+       }, &ZombieSmall::StHitMe},
+      {"the car touching it", [&](ZombieSmall*, const Vec3& at) { MoveCar(at + Vec3(0, 0.5f, 1.6f)); },
+       &ZombieSmall::StHitMe},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const Vec3 at(60.f * static_cast<float>(i), 0, 40);  // apart from the other cases' zombies
+    MoveCar(at + Vec3(0, 0.5f, -70));
+    ZombieSmall* z = Spawn(at);
+    Frames(4);
+    ASSERT_TRUE(z->isResting()) << c.what;
+    c.event(z, at);
+    Frames(1);
+    EXPECT_TRUE(*z->states == StateMethod(z, c.state)) << c.what;
+    Vec3 toCar = carObj->transform()->position() - z->transform()->position();
+    if (c.state == &ZombieSmall::StIdle) EXPECT_EQ(z->Direction(), Math::Normalized(Vec3(toCar.x, 0, toCar.z))) << c.what;
+  }
 }
 
 TEST_F(ZombieScene, CarContactBeatsAPendingHitAndDeathIsReportedTwoFramesLater) {

@@ -1,5 +1,7 @@
 #include "vantor/Game/Enemy/Zombie/ZombieEnemy.h"
 
+#include <cmath>
+
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -54,6 +56,20 @@ bool ZombieEnemy::IsHitMe() {
   engine::Vec3 p = transform()->position();
   return world()->System<engine::PhysicsWorld>().CheckCapsule(p, p + engine::Vec3(0, capsule->height, 0),
                                                              capsule->radius, LayersManager::LAYER_MASK_PLAYER);
+}
+
+bool ZombieEnemy::SurelyUntouched(const engine::Vec3& p) {
+  engine::CapsuleCollider* capsule = firstCapsule_.get();
+  if (!capsule) return false;
+  if (!physics_ && !(physics_ = world()->FindSystem<engine::PhysicsWorld>())) return false;
+  const engine::Vec3 top = p + engine::Vec3(0, capsule->height, 0);
+  const float r = capsule->radius;
+  // Bad values go to the query, which reports them.
+  if (!engine::Math::IsFinite(p) || !engine::Math::IsFinite(top) || !std::isfinite(r) || r < 0) return false;
+  // A box wider than the query's own quick test: a miss here is a miss there.
+  const engine::Vec3 pad(r + 0.1f);
+  return !physics_->MayOverlapLayers(glm::min(p, top) - pad, glm::max(p, top) + pad,
+                                     LayersManager::LAYER_MASK_PLAYER);
 }
 
 bool ZombieEnemy::isObstacle() const {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class CapsuleCollider;
+class PhysicsWorld;
 }
 namespace Vantor::Game::Car {
 class Car;
@@ -84,12 +85,18 @@ class ZombieEnemy : public UnitBase {
   engine::Ref<engine::CapsuleCollider> colli;
 
  protected:
+  /// For a zombie at `p` whose car is alive: true when IsHitMe is surely
+  /// false there without its capsule query (nothing on the car's layer has
+  /// bounds near the capsule); false when only the query can tell.
+  bool SurelyUntouched(const engine::Vec3& p);
+
   engine::Ref<engine::GameObject> whoCallToLive_;
   engine::Ref<Car::Car> _guy;
   engine::Vec3 _direction{0};
 
  private:
   engine::Ref<engine::CapsuleCollider> firstCapsule_;  // the first collider when it woke, a capsule
+  engine::PhysicsWorld* physics_ = nullptr;
 };
 
 }  // namespace Vantor::Game::Enemy::Zombie

@@ -21,10 +21,62 @@ void ZombieSmall::Awake() {
 
 void ZombieSmall::OnEnable() {
   states = std::make_unique<State::States>(St(&ZombieSmall::StCreate));
+  rest_ = {};
   currentSpeed = 0;
 }
 
-void ZombieSmall::OnDisable() { SettleFacing(); }
+void ZombieSmall::OnDisable() {
+  rest_.on = false;
+  SettleFacing();
+}
+
+void ZombieSmall::Update() {
+  if (rest_.on) {
+    if (states.get() == rest_.machine && states->steps() == rest_.steps && RestFrame()) return;
+    rest_.on = false;
+  }
+  rest_.asked = false;
+  ZombieEnemy::Update();
+  if (rest_.asked && states && !states->isIdle()) {
+    rest_.on = true;
+    rest_.machine = states.get();
+    rest_.steps = states->steps();
+  }
+}
+
+void ZombieSmall::MayRest(bool looks) {
+  rest_.asked = true;
+  rest_.looks = looks;
+}
+
+bool ZombieSmall::RestFrame() {
+  // The loop's checks, each answered without its query (their order does
+  // not matter: only the car-contact query changes anything, and it is
+  // made here exactly when the loop would make it).
+  if (msgGunHit) return false;
+  Car::Car* car = _guy.get();
+  if (!car) return false;  // Guy() would look for it by tag
+  // LookToCarStanding's waiting turn, or it turns the sprite at once.
+  if (rest_.looks && (!facingMayWait_ || !anim_ || anim_->posing())) return false;
+  const engine::Vec3 p = tme->position();
+  const engine::Vec3 carPos = car->transform()->position();
+  if (!car->IsDie() && (engine::Math::Distance(carPos, p) < eyeRadius || !SurelyUntouched(p))) return false;
+  if (rest_.looks) {
+    engine::Vec3 c = carPos;
+    c.y = 0;
+    SetDirection(c - p);
+    if (engine::Transform* s = sprite.get()) {
+      engine::Vec3 d = c - s->position();
+      if (engine::Math::SqrMagnitude(d) >= 1e-12f) {
+        facingDir_ = d;
+        facingParent_ = s->parent() ? s->parent()->rotation() : engine::Math::Identity;
+        facingWaits_ = true;
+      }
+    }
+  }
+  currentSpeed = 0;
+  return true;
+}
 
 void ZombieSmall::OnHit(const engine::Vec3& direction, float force, int power, BulletType type) {
   msgGunHit.emplace(direction, force, power, type);
@@ -56,7 +108,7 @@ void ZombieSmall::LookToCar() {
 void ZombieSmall::LookToCarStanding() {
   // Posing off means nothing draws the world (headless runs); the game reads
   // a sprite's turn only through SettleFacing.
-  const auto* anim = world()->FindSystem<engine::AnimationSystem>();
+  const auto* anim = anim_ = world()->FindSystem<engine::AnimationSystem>();
   if (!facingMayWait_ || !anim || anim->posing()) {
     LookToCar();
     return;
@@ -176,6 +228,7 @@ engine::BoolRoutine ZombieSmall::StIdle() {
     if (!IsNearCar() || isObstacle()) {
       LookToCarStanding();
       currentSpeed = 0;
+      MayRest(true);
       co_yield true;
       continue;
     }
@@ -274,6 +327,7 @@ const auto kReg = engine::Register<ZombieSmall, ZombieEnemy>("ZombieSmall")
                       .Method("StIdle", &ZombieSmall::StIdle)
                       .Method("StGotoTheCar", &ZombieSmall::StGotoTheCar)
                       .Property("hasPendingHit", &ZombieSmall::hasPendingHit)
+                      .Property("isResting", &ZombieSmall::isResting)
                       .Method("ShowExploDoll", &ZombieSmall::ShowExploDoll)
                       .Method("ShowCutDoll", &ZombieSmall::ShowCutDoll)
                       .Method("ShowFireDoll", &ZombieSmall::ShowFireDoll)

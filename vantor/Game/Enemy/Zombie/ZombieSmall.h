@@ -18,6 +18,7 @@ class ZombieSmall : public ZombieEnemy {
   static constexpr const char* ANIMATION_MOVE = "walk";
 
   void Awake() override;
+  void Update() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -41,6 +42,8 @@ class ZombieSmall : public ZombieEnemy {
   virtual engine::BoolRoutine StDie();
 
   bool hasPendingHit() const { return msgGunHit.has_value(); }
+  /// Update plays the idle routine's standing frames itself (the car far).
+  bool isResting() const { return rest_.on; }
 
   engine::Ref<engine::GameObject> dieDoll;
   engine::Ref<engine::GameObject> exploDoll;
@@ -73,6 +76,10 @@ class ZombieSmall : public ZombieEnemy {
   void SettleFacing();
   /// The death report: spawner, hit counter, and the zombie goes.
   void ReportDeath();
+  /// Said by an idle routine just before it pauses to stand (turned to the
+  /// car when `looks`): while the car is far, Update plays those frames
+  /// itself instead of resuming the routine (RestFrame).
+  void MayRest(bool looks);
 
  private:
   // The turn a standing zombie's sprite waits to make: the direction to the
@@ -83,6 +90,20 @@ class ZombieSmall : public ZombieEnemy {
   engine::Quat facingParent_{1, 0, 0, 0};
   // Robots carry their lasers under the sprite: they always turn at once.
   bool facingMayWait_ = false;
+
+  /// One frame of the idle routine's standing loop, as resuming it would
+  /// play it, when nothing can make it leave: no pending hit, the car dead,
+  /// or alive but out of sight and surely not touching. False (and nothing
+  /// changed) when the routine must run.
+  bool RestFrame();
+  // The standing wait Update plays: the machine and its step count when the
+  // routine paused in it (anything else advancing it ends the rest).
+  struct Rest {
+    bool asked = false, on = false, looks = false;
+    const State::States* machine = nullptr;
+    uint64_t steps = 0;
+  } rest_;
+  const engine::AnimationSystem* anim_ = nullptr;
 };
 
 }  // namespace Vantor::Game::Enemy::Zombie

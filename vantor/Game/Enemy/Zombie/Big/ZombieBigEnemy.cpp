@@ -74,6 +74,7 @@ engine::BoolRoutine ZombieBigEnemy::StIdle() {
     }
     if (!IsNearCar()) {
       currentSpeed = 0;
+      MayRest(false);
       co_yield true;
       continue;
     }
