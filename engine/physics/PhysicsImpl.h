@@ -15,6 +15,7 @@
 #include "engine/core/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayBroadphase.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -187,7 +188,7 @@ struct PhysicsWorld::Impl {
   PhysicsWorld& self;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  RayBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   StepWorld dyn{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
@@ -330,9 +331,14 @@ struct PhysicsWorld::Impl {
   bool exactRays = true;
   // With exactRays: boxes too, not only spheres and capsules.
   bool exactBoxRays = false;
-  std::vector<const btDbvtNode*> rayStack;  // the ray walk's, kept between rays
-  /// btCollisionWorld::rayTest, with exact tests for primitives (PhysicsRays.cpp).
+  // Rays (PhysicsRays.cpp): the walks' scratch, kept between rays.
+  std::vector<const btDbvtNode*> rayStack;
+  std::vector<RayBroadphase::Pending> rayQueue;
+  uint64_t rayStep = ~0ull;  // step after which the bodies' ray bounds were last covered
+  /// The nearest hit of btCollisionWorld::rayTest, with exact tests for primitives.
   void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+  /// Every hit, in the order btCollisionWorld::rayTest reports them.
+  void RayTestAll(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
   bool CastRay(const Vec3& origin, const Vec3& dir, float len, const QueryFilter& f, RaycastHit* out);
   struct OverlapCallback;
   std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,

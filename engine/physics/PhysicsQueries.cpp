@@ -250,7 +250,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   cb.all = true;
   cb.t0 = t0;
   cb.span = t1 - t0;
-  im.RayTest(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb);
+  im.RayTestAll(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb);
   auto& hits = cb.hits;
   std::sort(hits.begin(), hits.end(), [](const Impl::Hit& a, const Impl::Hit& b) {
     return a.rec->serial != b.rec->serial ? a.rec->serial < b.rec->serial : a.distance < b.distance;

@@ -1,10 +1,14 @@
-// Rays through the scene. The candidates are the leaves of the broadphase's
-// two trees whose boxes the ray crosses, visited in the order of
-// btDbvtBroadphase::rayTest, but a subtree that the ray enters only beyond
-// the closest hit so far is skipped: nothing in it can be nearer. Each
-// candidate is then either cast by Bullet (the GJK cast, after a cheap test
-// that leaves out shapes the ray plainly misses) or answered by RayShapes:
-// by default spheres and capsules, with exact box tests boxes too.
+// Rays through the scene. The nearest hit: the candidates are the objects
+// whose broadphase volumes the ray crosses (as btDbvtBroadphase::rayTest
+// finds them), found through the broadphase's ray index nearest first, so
+// that everything the ray reaches only beyond the nearest hit so far is
+// left out. Bullet's own walk order decides between hits at the same
+// distance, so the answer is the one btCollisionWorld::rayTest gives. Every
+// hit (RaycastAll): Bullet's two trees, in the order of its own walk.
+//
+// Each candidate is then either cast by Bullet (the GJK cast, after a cheap
+// test that leaves out shapes the ray plainly misses) or answered by
+// RayShapes: by default spheres and capsules, with exact box tests boxes too.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/RayBroadphase.h"
 #include "engine/physics/RayShapes.h"
 
 namespace engine {
@@ -116,24 +121,68 @@ bool PlainlyMisses(const btCollisionShape* shape, const btVector3& a, const btVe
   return RayShapes::SqrSegmentDistance(ToVec(a), ToVec(b), ToVec(p), ToVec(q)) > reach * reach;
 }
 
+// Passes one candidate's hits on to the ray's callback. A hit at the same
+// distance as another object's nearest hit replaces it only when Bullet's
+// walk reaches this object first, as it would have kept the first.
+struct TieBreak : btCollisionWorld::RayResultCallback {
+  btCollisionWorld::RayResultCallback& user;
+  const btDbvtProxy* me;
+  const btDbvtProxy* holder;
+  int first = -1;  // whether Bullet walks to `me` before `holder`; -1: not asked yet
+  bool took = false;
+
+  TieBreak(btCollisionWorld::RayResultCallback& u, const btDbvtProxy* m, const btDbvtProxy* h)
+      : user(u), me(m), holder(h) {
+    m_flags = u.m_flags;
+    m_closestHitFraction = u.m_closestHitFraction;
+    // Let ties through to be decided here.
+    if (holder) m_closestHitFraction = std::nextafter(m_closestHitFraction, btScalar(2));
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return user.needsCollision(p); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (!took && holder && r.m_hitFraction == user.m_closestHitFraction) {
+      if (first < 0) first = RayBroadphase::WalkedFirst(me, holder) ? 1 : 0;
+      if (!first) return m_closestHitFraction;
+    }
+    const btCollisionObject* before = user.m_collisionObject;
+    const btScalar fraction = user.m_closestHitFraction;
+    user.addSingleResult(r, normalInWorldSpace);
+    if (user.m_collisionObject != before || user.m_closestHitFraction != fraction) {
+      took = true;
+      m_closestHitFraction = user.m_closestHitFraction;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+using Pending = RayBroadphase::Pending;
+// Heap order: the nearest on top.
+bool Later(const Pending& a, const Pending& b) { return a.entry > b.entry; }
+
 // The candidates of one ray and what is done with each.
 struct RayWalk {
   btVector3 from, to;
   btTransform fromPose, toPose;
-  btVector3 inverse;
+  btVector3 lo, hi;  // the box around the segment
+  btVector3 direction, inverse;
   unsigned signs[3];
   btScalar length;
   bool exact, exactBoxes;
-  btCollisionWorld::RayResultCallback& cb;
+  btCollisionWorld::RayResultCallback& user;
 
   RayWalk(const btVector3& f, const btVector3& t, bool ex, bool boxes, btCollisionWorld::RayResultCallback& c)
-      : from(f), to(t), exact(ex), exactBoxes(boxes), cb(c) {
+      : from(f), to(t), exact(ex), exactBoxes(boxes), user(c) {
     fromPose.setIdentity();
     fromPose.setOrigin(from);
     toPose.setIdentity();
     toPose.setOrigin(to);
     // As btCollisionWorld::rayTest sets up its broadphase callback.
-    btVector3 dir = (to - from).normalized();
+    lo = from;
+    lo.setMin(to);
+    hi = from;
+    hi.setMax(to);
+    direction = (to - from).normalized();
+    const btVector3& dir = direction;
     for (int k = 0; k < 3; ++k) {
       inverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
       signs[k] = inverse[k] < 0 ? 1u : 0u;
@@ -143,7 +192,7 @@ struct RayWalk {
 
   // One shape at `pose`, reported with `index` (-1: the object itself).
   void TestShape(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
-                 int index) {
+                 int index, btCollisionWorld::RayResultCallback& cb) {
     bool hitIt = false;
     float fraction = 0;
     btVector3 normal;
@@ -166,11 +215,9 @@ struct RayWalk {
     cb.addSingleResult(r, true);
   }
 
-  // One leaf, as btCollisionWorld::rayTest's callback handles it.
-  void Candidate(const btDbvtNode* leaf) {
-    if (cb.m_closestHitFraction == btScalar(0)) return;
-    auto* o = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(leaf->data)->m_clientObject);
-    if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+  // One object that passed the broadphase, as btCollisionWorld::rayTest's
+  // callback handles it, reporting to `cb`.
+  void Test(btCollisionObject* o, btCollisionWorld::RayResultCallback& cb) {
     const btCollisionShape* shape = o->getCollisionShape();
     const btTransform& pose = o->getWorldTransform();
     if (!exact || (!exactBoxes && shape->getShapeType() == BOX_SHAPE_PROXYTYPE)) {
@@ -181,34 +228,124 @@ struct RayWalk {
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
       auto* compound = static_cast<const btCompoundShape*>(shape);
       for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        TestShape(o, compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+        TestShape(o, compound->getChildShape(i), pose * compound->getChildTransform(i), i, cb);
     } else {
-      TestShape(o, shape, pose, -1);
+      TestShape(o, shape, pose, -1, cb);
     }
   }
 
-  // Depth first, second child first, as btDbvt::rayTestInternal walks.
+  // False when `v` lies clear of the box around the segment (a cheap test
+  // before Enters).
+  bool Near(const btDbvtVolume& v) const {
+    const btVector3 &mn = v.Mins(), &mx = v.Maxs();
+    return mn.x() <= hi.x() && mx.x() >= lo.x() && mn.y() <= hi.y() && mx.y() >= lo.y() && mn.z() <= hi.z() &&
+           mx.z() >= lo.z();
+  }
+
+  // Where the ray enters `v` (in metres from `from`); false when it misses
+  // it, with Bullet's own test (btDbvt::rayTestInternal's).
+  bool Enters(const btDbvtVolume& v, btScalar& entry) const {
+    btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+    return btRayAabb2(from, inverse, signs, bounds, entry, 0.f, length);
+  }
+
+  // Every hit: depth first, second child first, as btDbvt::rayTestInternal
+  // walks.
   void Tree(const btDbvt& tree, std::vector<const btDbvtNode*>& stack) {
     if (!tree.m_root) return;
-    // A hit lies inside its object's box; the slack covers the cast's own
-    // tolerance, so a skipped subtree never held the nearest hit.
-    constexpr btScalar kSlack = 0.01f;
     stack.clear();
     stack.push_back(tree.m_root);
     while (!stack.empty()) {
       const btDbvtNode* node = stack.back();
       stack.pop_back();
-      btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-      btScalar entry = 1.f;
-      if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.f, length)) continue;
-      if (entry > cb.m_closestHitFraction * length + kSlack) continue;
+      btScalar entry;
+      if (!Enters(node->volume, entry)) continue;
       if (node->isinternal()) {
         stack.push_back(node->childs[0]);
         stack.push_back(node->childs[1]);
+        continue;
+      }
+      auto* o = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject);
+      if (user.needsCollision(o->getBroadphaseHandle())) Test(o, user);
+    }
+  }
+
+  // The nearest hit so far and whose it is.
+  const btDbvtProxy* holder = nullptr;
+  btScalar Reach() const { return user.m_closestHitFraction * length; }
+
+  // One object of the ray index: a candidate when the ray crosses its
+  // broadphase volume.
+  void Consider(btDbvtProxy* p) {
+    btScalar entry;
+    if (!Enters(p->leaf->volume, entry)) return;
+    if (!user.needsCollision(p)) return;
+    TieBreak gate(user, p, holder);
+    Test(static_cast<btCollisionObject*>(p->m_clientObject), gate);
+    if (gate.took) holder = p;
+  }
+
+  // The nearest hit, nearest candidates first, through the columns the ray
+  // passes; what the ray enters only beyond the nearest hit so far can hold
+  // nothing nearer.
+  void Nearest(RayBroadphase& index, std::vector<Pending>& later) {
+    const uint32_t walk = index.NewWalk();
+    later.clear();
+    auto defer = [&](btScalar entry, uint32_t i) {
+      later.push_back({entry, i});
+      std::push_heap(later.begin(), later.end(), Later);
+    };
+    // Those put off until the ray gets as far as `t`.
+    auto catchUp = [&](btScalar t) {
+      while (!later.empty() && later.front().entry <= t) {
+        std::pop_heap(later.begin(), later.end(), Later);
+        const Pending next = later.back();
+        later.pop_back();
+        if (next.entry <= Reach()) Consider(index.item(next.item).proxy);
+      }
+    };
+    for (uint32_t i : index.large()) {
+      btScalar entry;
+      const btDbvtVolume& v = index.item(i).bounds;
+      if (Near(v) && Enters(v, entry)) defer(entry, i);
+    }
+    // Amanatides and Woo's walk over the columns, in metres along the ray.
+    int cx = RayBroadphase::ColumnOf(from.x()), cz = RayBroadphase::ColumnOf(from.z());
+    const int sx = direction.x() > 0 ? 1 : direction.x() < 0 ? -1 : 0;
+    const int sz = direction.z() > 0 ? 1 : direction.z() < 0 ? -1 : 0;
+    auto exitAt = [](int c, int s, btScalar o, btScalar d) {
+      if (s == 0) return btScalar(BT_LARGE_FLOAT);
+      return ((c + (s > 0 ? 1 : 0)) * RayBroadphase::kColumn - o) / d;
+    };
+    btScalar tx = exitAt(cx, sx, from.x(), direction.x()), tz = exitAt(cz, sz, from.z(), direction.z());
+    btScalar t = 0;
+    while (t <= Reach()) {
+      const btScalar out = std::min(tx, tz);
+      catchUp(t);
+      if (const std::vector<uint32_t>* column = index.Column(cx, cz)) {
+        for (uint32_t i : *column) {
+          RayBroadphase::Item& it = index.item(i);
+          if (it.seen == walk) continue;
+          it.seen = walk;
+          btScalar entry;
+          if (!Near(it.bounds) || !Enters(it.bounds, entry) || entry > Reach()) continue;
+          if (entry > out)
+            defer(entry, i);
+          else
+            Consider(it.proxy);
+        }
+      }
+      if (out > length) break;
+      t = out;
+      if (tx < tz) {
+        cx += sx;
+        tx = exitAt(cx, sx, from.x(), direction.x());
       } else {
-        Candidate(node);
+        cz += sz;
+        tz = exitAt(cz, sz, from.z(), direction.z());
       }
     }
+    catchUp(BT_LARGE_FLOAT);
   }
 };
 
@@ -216,6 +353,27 @@ struct RayWalk {
 
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
                                  btCollisionWorld::RayResultCallback& cb) {
+  if (rayStep != stepCount) {
+    // Bullet moved the bodies after it set their volumes.
+    rayStep = stepCount;
+    for (btCollisionObject* body : dyn.Bodies()) {
+      if (!body->getBroadphaseHandle()) continue;
+      btVector3 mn, mx;
+      body->getCollisionShape()->getAabb(body->getWorldTransform(), mn, mx);
+      broadphase.Cover(body->getBroadphaseHandle(), mn, mx);
+    }
+  }
+  RayWalk walk(from, to, exactRays, exactBoxRays, cb);
+  if (!(walk.length > 0)) {
+    walk.Tree(broadphase.m_sets[0], rayStack);
+    walk.Tree(broadphase.m_sets[1], rayStack);
+    return;
+  }
+  walk.Nearest(broadphase, rayQueue);
+}
+
+void PhysicsWorld::Impl::RayTestAll(const btVector3& from, const btVector3& to,
+                                    btCollisionWorld::RayResultCallback& cb) {
   RayWalk walk(from, to, exactRays, exactBoxRays, cb);
   walk.Tree(broadphase.m_sets[0], rayStack);
   walk.Tree(broadphase.m_sets[1], rayStack);

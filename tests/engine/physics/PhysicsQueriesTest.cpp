@@ -171,6 +171,58 @@ TEST_F(PhysicsQueries, TheNearestHitIsTheFirstOfAllHitsInACrowdedScene) {
   EXPECT_GT(hits, 100);
 }
 
+TEST_F(PhysicsQueries, RaysSeeObjectsWhereTheyAreAfterTheyMoveGrowOrGo) {
+  // Rays find their candidates through an index of their own, by where the
+  // objects stand: objects moved across the level, grown past the size the
+  // index keeps apart (and shrunk back), removed, and falling bodies that
+  // Bullet moves after it set their bounds. RaycastAll walks Bullet's trees.
+  std::mt19937 rng(7);
+  auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<BoxCollider*> boxes;
+  std::vector<Collider*> balls;
+  for (int i = 0; i < 90; ++i) {
+    Vec3 at(u(-100, 100), u(-2, 3), u(-100, 100));
+    if (i % 2 == 0)
+      boxes.push_back(Box("Box", at, Vec3(u(0.2f, 6), u(0.2f, 3), u(0.2f, 6))));
+    else
+      balls.push_back(Sphere("Ball", at, u(0.2f, 1.5f)));
+  }
+  Ground(400)->transform()->SetPosition(Vec3(0, -4.5f, 0));
+  std::vector<Rigidbody*> falling;
+  for (int i = 0; i < 6; ++i) {
+    Rigidbody* rb = Body(Sphere("Falling", Vec3(u(-50, 50), 20, u(-50, 50)), 0.7f));
+    rb->SetVelocity(Vec3(u(-30, 30), -20, u(-30, 30)));
+    falling.push_back(rb);
+  }
+  Steps(2);
+  for (size_t i = 0; i < 15; ++i)
+    boxes[i]->transform()->SetPosition(Vec3(u(-100, 100), u(-2, 3), u(-100, 100)));
+  for (size_t i = 15; i < 20; ++i) boxes[i]->size = Vec3(u(70, 150), 1, 2);
+  for (size_t i = 20; i < 30; ++i) world.DestroyImmediate(balls[i]->gameObject());
+  Steps(3);
+  for (size_t i = 15; i < 18; ++i) boxes[i]->size = Vec3(2);
+  Steps(1);
+
+  int hits = 0;
+  for (int i = 0; i < 600; ++i) {
+    Vec3 from(u(-110, 110), u(-3, 4), u(-110, 110));
+    if (i % 5 == 0) from = boxes[static_cast<size_t>(i / 5) % boxes.size()]->transform()->position();
+    if (i % 7 == 0) from = falling[static_cast<size_t>(i) % falling.size()]->transform()->position();
+    Vec3 dir =
+        i % 3 == 0 ? Vec3(u(-0.2f, 0.2f), -1, u(-0.2f, 0.2f)) : Vec3(u(-1, 1), u(-0.3f, 0.3f), u(-1, 1));
+    float reach = i % 2 == 0 ? u(0.5f, 40) : 99999.f;
+    RaycastHit hit;
+    bool any = physics.Raycast(from, dir, hit, reach);
+    std::vector<RaycastHit> all = physics.RaycastAll(from, dir, reach);
+    ASSERT_EQ(any, !all.empty()) << "ray " << i;
+    if (!any) continue;
+    ++hits;
+    EXPECT_EQ(hit.collider.get(), all.front().collider.get()) << "ray " << i;
+    EXPECT_EQ(hit.distance, all.front().distance) << "ray " << i;
+  }
+  EXPECT_GT(hits, 300);
+}
+
 TEST_F(PhysicsQueries, BodyPartsAnswerWithTheirOwnColliderAndLayer) {
   GameObject* car = Object("Car", Vec3(0, 0, 5));
   Rigidbody* rb = car->AddComponent<Rigidbody>();

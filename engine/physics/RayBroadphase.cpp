@@ -1,0 +1,172 @@
+#include "engine/physics/RayBroadphase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Objects wider or longer than this (ground, walls) would be listed in
+// dozens of columns.
+constexpr btScalar kLargeObject = 64.f;
+// Columns list an object this far beyond its bounds.
+constexpr btScalar kListMargin = 0.05f;
+// Column indices stay within this (far-off objects share the last column).
+constexpr btScalar kColumnLimit = 1 << 24;
+constexpr uint32_t kNoSlot = ~0u;
+
+btDbvtVolume Widened(const btDbvtVolume& v, btScalar by) {
+  btDbvtVolume out = v;
+  out.Expand(btVector3(by, by, by));
+  return out;
+}
+
+// What the ray bounds of `p` must hold after Bullet set its volume.
+btDbvtVolume Needed(const btDbvtProxy* p) {
+  btDbvtVolume v;
+  Merge(p->leaf->volume, btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), v);
+  return Widened(v, RayBroadphase::kRaySlack);
+}
+
+int Depth(const btDbvtNode* n) {
+  int d = 0;
+  for (; n->parent; n = n->parent) ++d;
+  return d;
+}
+
+}  // namespace
+
+int RayBroadphase::ColumnOf(btScalar v) {
+  const btScalar c = v * (btScalar(1) / kColumn);
+  if (!(c > -kColumnLimit)) return -static_cast<int>(kColumnLimit);
+  if (!(c < kColumnLimit)) return static_cast<int>(kColumnLimit);
+  const int i = static_cast<int>(c);  // towards zero; floor below
+  return c < static_cast<btScalar>(i) ? i - 1 : i;
+}
+
+uint32_t* RayBroadphase::SlotOf(const btBroadphaseProxy* p) {
+  const auto id = static_cast<size_t>(p->m_uniqueId);
+  if (id >= slot_.size() || slot_[id] == kNoSlot) return nullptr;
+  return &slot_[id];
+}
+
+btBroadphaseProxy* RayBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                              int shapeType, void* userPtr, int collisionFilterGroup,
+                                              int collisionFilterMask, btDispatcher* dispatcher) {
+  auto* p = static_cast<btDbvtProxy*>(btDbvtBroadphase::createProxy(
+      aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher));
+  uint32_t i;
+  if (free_.empty()) {
+    i = static_cast<uint32_t>(items_.size());
+    items_.emplace_back();
+  } else {
+    i = free_.back();
+    free_.pop_back();
+  }
+  items_[i] = Item{};
+  items_[i].proxy = p;
+  const auto id = static_cast<size_t>(p->m_uniqueId);
+  if (id >= slot_.size()) slot_.resize(id + 1, kNoSlot);
+  slot_[id] = i;
+  Place(i, Needed(p));
+  return p;
+}
+
+void RayBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (uint32_t* slot = SlotOf(proxy)) {
+    const uint32_t i = *slot;
+    Unlist(i);
+    if (items_[i].large) large_.erase(std::find(large_.begin(), large_.end(), i));
+    items_[i] = Item{};
+    free_.push_back(i);
+    *slot = kNoSlot;
+  }
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                            btDispatcher* dispatcher) {
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  if (uint32_t* slot = SlotOf(proxy)) Place(*slot, Needed(static_cast<btDbvtProxy*>(proxy)));
+}
+
+void RayBroadphase::Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx) {
+  uint32_t* slot = SlotOf(proxy);
+  if (!slot) return;
+  const btDbvtVolume& now = items_[*slot].bounds;
+  const btDbvtVolume box = Widened(btDbvtVolume::FromMM(mn, mx), kRaySlack);
+  if (now.Contain(box)) return;
+  btDbvtVolume both;
+  Merge(now, box, both);
+  Place(*slot, both);
+}
+
+void RayBroadphase::Place(uint32_t i, const btDbvtVolume& bounds) {
+  Item& it = items_[i];
+  it.bounds = bounds;
+  const btVector3 size = bounds.Lengths();
+  if (size.x() > kLargeObject || size.z() > kLargeObject) {
+    if (!it.large) {
+      Unlist(i);
+      it.large = true;
+      large_.push_back(i);
+    }
+    return;
+  }
+  if (it.large) {
+    large_.erase(std::find(large_.begin(), large_.end(), i));
+    it.large = false;
+  }
+  const int x0 = ColumnOf(bounds.Mins().x() - kListMargin), x1 = ColumnOf(bounds.Maxs().x() + kListMargin);
+  const int z0 = ColumnOf(bounds.Mins().z() - kListMargin), z1 = ColumnOf(bounds.Maxs().z() + kListMargin);
+  if (x0 == it.x0 && x1 == it.x1 && z0 == it.z0 && z1 == it.z1) return;
+  Unlist(i);
+  it.x0 = x0, it.x1 = x1, it.z0 = z0, it.z1 = z1;
+  List(i);
+}
+
+void RayBroadphase::List(uint32_t i) {
+  const Item& it = items_[i];
+  for (int x = it.x0; x <= it.x1; ++x)
+    for (int z = it.z0; z <= it.z1; ++z) columns_[Key(x, z)].push_back(i);
+}
+
+void RayBroadphase::Unlist(uint32_t i) {
+  Item& it = items_[i];
+  for (int x = it.x0; x <= it.x1; ++x)
+    for (int z = it.z0; z <= it.z1; ++z) {
+      std::vector<uint32_t>& column = columns_[Key(x, z)];
+      auto at = std::find(column.begin(), column.end(), i);
+      *at = column.back();
+      column.pop_back();
+    }
+  it.x0 = it.z0 = 0;
+  it.x1 = it.z1 = -1;
+}
+
+uint32_t RayBroadphase::NewWalk() {
+  if (++walk_ == 0) {
+    for (Item& it : items_) it.seen = 0;
+    walk_ = 1;
+  }
+  return walk_;
+}
+
+bool RayBroadphase::WalkedFirst(const btDbvtProxy* a, const btDbvtProxy* b) {
+  const bool aFixed = a->stage == STAGECOUNT, bFixed = b->stage == STAGECOUNT;
+  if (aFixed != bFixed) return !aFixed;
+  const btDbvtNode* na = a->leaf;
+  const btDbvtNode* nb = b->leaf;
+  int da = Depth(na), db = Depth(nb);
+  for (; da > db; --da) na = na->parent;
+  for (; db > da; --db) nb = nb->parent;
+  if (na == nb) return false;  // the same leaf
+  while (na->parent != nb->parent) {
+    na = na->parent;
+    nb = nb->parent;
+  }
+  return na->parent->childs[1] == na;
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// Bullet's broadphase with a second index of the same objects, kept for
+// rays. Bullet builds its trees by insertion around the huge boxes of a
+// level (ground, walls), so a short ray walks dozens of nodes to reach two
+// leaves. Here the large objects stand apart in a list and the others are
+// listed in the columns of a grid over the ground plane (x, z) that they
+// reach into; a ray visits the columns it passes, nearest first.
+//
+// Every object's bounds here hold its broadphase volume and its shape where
+// it stands (a body moves in the step after its volume was set: the world
+// calls Cover for it), widened by kRaySlack; a ray can only hit an object
+// where it passes through those bounds. Columns list an object a little
+// beyond its bounds, so rounding in the walk over columns loses nothing.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class RayBroadphase : public btDbvtBroadphase {
+ public:
+  /// Room beyond an object's volume that covers the GJK cast's tolerance
+  /// (it reports a hit within 1 mm of the solid) and float rounding.
+  static constexpr btScalar kRaySlack = 0.01f;
+  /// Width of a grid column.
+  static constexpr btScalar kColumn = 16.f;
+
+  /// An object a ray walk has put off until it gets as far as `entry`.
+  struct Pending {
+    btScalar entry;
+    uint32_t item;
+  };
+
+  struct Item {
+    btDbvtProxy* proxy = nullptr;  // null: a free slot
+    btDbvtVolume bounds;
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // the columns it is listed in (none: x1 < x0)
+    bool large = false;
+    uint32_t seen = 0;  // the last walk that looked at it
+  };
+
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                 btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+
+  /// Widens the ray bounds of `proxy` to hold the box mn-mx as well.
+  void Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx);
+
+  /// The column a coordinate (x or z) falls in.
+  static int ColumnOf(btScalar v);
+  /// Items listed in column (x, z); null when none.
+  const std::vector<uint32_t>* Column(int x, int z) const {
+    auto it = columns_.find(Key(x, z));
+    return it == columns_.end() ? nullptr : &it->second;
+  }
+  /// Items too large for the grid.
+  const std::vector<uint32_t>& large() const { return large_; }
+  Item& item(uint32_t i) { return items_[i]; }
+  /// A new mark for Item::seen, different from every one in use.
+  uint32_t NewWalk();
+
+  /// True when btDbvtBroadphase::rayTest reaches `a` before `b` (its
+  /// dynamic set first, then the fixed one; in each, depth first, second
+  /// child first). Decides between hits at the same distance.
+  static bool WalkedFirst(const btDbvtProxy* a, const btDbvtProxy* b);
+
+ private:
+  static uint64_t Key(int x, int z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+  }
+  void Place(uint32_t i, const btDbvtVolume& bounds);
+  void List(uint32_t i);
+  void Unlist(uint32_t i);
+  uint32_t* SlotOf(const btBroadphaseProxy* p);
+
+  std::vector<Item> items_;
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> slot_;  // by the proxy's unique id; ~0u: none
+  std::unordered_map<uint64_t, std::vector<uint32_t>> columns_;
+  std::vector<uint32_t> large_;
+  uint32_t walk_ = 0;
+};
+
+}  // namespace engine
