@@ -16,7 +16,6 @@ void States::SetState(StateMethod value) {
 
 void States::Update() {
   if (!running_) return;
-  ++steps_;
   if (enumState_.MoveNext() && enumState_.Current()) return;
   // Hand over. The old routine is dropped here; nothing more of it runs.
   StateMethod next = newState_;

@@ -27,9 +27,6 @@ class States {
   bool isIdle() const { return !running_; }
   const StateMethod& currentState() const { return currentState_; }
   const StateMethod& newState() const { return newState_; }
-  /// Counts the Updates that advanced a routine: an owner that plays a
-  /// routine's waiting frames itself sees whether anything else advanced it.
-  uint64_t steps() const { return steps_; }
 
   /// Equal when `m` is given and is the current state.
   friend bool operator==(const States& s, const StateMethod& m) { return m && s.currentState_ == m; }
@@ -42,7 +39,6 @@ class States {
   bool running_ = false;
   StateMethod newState_;
   StateMethod currentState_;
-  uint64_t steps_ = 0;
 };
 
 }  // namespace Vantor::State

@@ -171,6 +171,7 @@ TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
     const char* what;
     std::function<void(ZombieSmall*, const Vec3&)> event;
     State state;
+    int frames = 1;
   };
   const std::vector<Case> cases = {
       {"a hit", [](ZombieSmall* z, const Vec3&) { z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal); },
@@ -190,6 +191,12 @@ TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
        }, &ZombieSmall::StHitMe},
       {"the car touching it", [&](ZombieSmall*, const Vec3& at) { MoveCar(at + Vec3(0, 0.5f, 1.6f)); },
        &ZombieSmall::StHitMe},
+      {"its machine advanced by someone else", [&](ZombieSmall* z, const Vec3& at) {
+         MoveCar(at + Vec3(0, 0.5f, 1.6f));
+         w.System<PhysicsWorld>().SyncTransforms();
+         z->states->Update();  // hands over to StHitMe
+         MoveCar(at + Vec3(0, 0.5f, -70));
+       }, &ZombieSmall::StDie, 2},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -199,10 +206,12 @@ TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
     Frames(4);
     ASSERT_TRUE(z->isResting()) << c.what;
     c.event(z, at);
-    Frames(1);
+    Frames(c.frames);
     EXPECT_TRUE(*z->states == StateMethod(z, c.state)) << c.what;
     Vec3 toCar = carObj->transform()->position() - z->transform()->position();
-    if (c.state == &ZombieSmall::StIdle) EXPECT_EQ(z->Direction(), Math::Normalized(Vec3(toCar.x, 0, toCar.z))) << c.what;
+    if (c.state == &ZombieSmall::StIdle) {
+      EXPECT_EQ(z->Direction(), Math::Normalized(Vec3(toCar.x, 0, toCar.z))) << c.what;
+    }
   }
 }
 

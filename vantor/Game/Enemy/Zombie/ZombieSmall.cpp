@@ -30,18 +30,17 @@ void ZombieSmall::OnDisable() {
   SettleFacing();
 }
 
+ZombieSmall::~ZombieSmall() {
+  // The routines' rest holds end while this part of the zombie still exists.
+  states.reset();
+}
+
 void ZombieSmall::Update() {
-  if (rest_.on) {
-    if (states.get() == rest_.machine && states->steps() == rest_.steps && RestFrame()) return;
-    rest_.on = false;
-  }
-  rest_.asked = false;
+  if (rest_.on && RestFrame()) return;
+  rest_.on = rest_.asked = false;
   ZombieEnemy::Update();
-  if (rest_.asked && states && !states->isIdle()) {
-    rest_.on = true;
-    rest_.machine = states.get();
-    rest_.steps = states->steps();
-  }
+  // The routine paused in its standing loop (it yielded true right after asking).
+  if (rest_.asked) rest_.on = true;
 }
 
 void ZombieSmall::MayRest(bool looks) {
@@ -214,6 +213,7 @@ engine::BoolRoutine ZombieSmall::StCreate() {
 }
 
 engine::BoolRoutine ZombieSmall::StIdle() {
+  RestHold hold{this};
   currentSpeed = 0;
   CrossFade(_idle, 0.5f);
   for (;;) {

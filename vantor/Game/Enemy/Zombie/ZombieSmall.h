@@ -17,6 +17,7 @@ class ZombieSmall : public ZombieEnemy {
   static constexpr const char* ANIMATION_IDLE = "idle";
   static constexpr const char* ANIMATION_MOVE = "walk";
 
+  ~ZombieSmall() override;
   void Awake() override;
   void Update() override;
   void OnEnable() override;
@@ -80,6 +81,13 @@ class ZombieSmall : public ZombieEnemy {
   /// car when `looks`): while the car is far, Update plays those frames
   /// itself instead of resuming the routine (RestFrame).
   void MayRest(bool looks);
+  /// Held by an idle routine for its life: dropping the routine (a hand-over,
+  /// by whoever advanced it) ends the rest. The routine's one pause is its
+  /// standing loop's, so while it lives and the rest is on it waits there.
+  struct RestHold {
+    ZombieSmall* z;
+    ~RestHold() { z->rest_.on = false; }
+  };
 
  private:
   // The turn a standing zombie's sprite waits to make: the direction to the
@@ -96,12 +104,9 @@ class ZombieSmall : public ZombieEnemy {
   /// or alive but out of sight and surely not touching. False (and nothing
   /// changed) when the routine must run.
   bool RestFrame();
-  // The standing wait Update plays: the machine and its step count when the
-  // routine paused in it (anything else advancing it ends the rest).
+  // The standing wait Update plays while the idle routine is paused in it.
   struct Rest {
     bool asked = false, on = false, looks = false;
-    const State::States* machine = nullptr;
-    uint64_t steps = 0;
   } rest_;
   const engine::AnimationSystem* anim_ = nullptr;
 };

@@ -62,6 +62,7 @@ engine::BoolRoutine ZombieBigEnemy::StCreate() {
 }
 
 engine::BoolRoutine ZombieBigEnemy::StIdle() {
+  RestHold hold{this};
   if (anims) anims->CrossFade(ANIMATION_ROBOT_IDLE, 0.5f);
   for (;;) {
     if (IsHitMe()) {
