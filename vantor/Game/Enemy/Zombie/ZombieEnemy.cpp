@@ -78,14 +78,7 @@ bool ZombieEnemy::isObstacle() const {
   engine::Vec3 from = transform()->position() + engine::Vec3(0, c - 0.1f * c, 0);
   int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
              LayersManager::LAYER_MASK_NO_WALK;
-  auto& physics = world()->System<engine::PhysicsWorld>();
-  const engine::Vec3 dir = Direction();
-  const float reach = 2.2f * colli->radius;
-  // Mostly nothing stands that close: a look at the broadphase around the
-  // short ray answers first (with a little slack for rounding).
-  const engine::Vec3 to = from + dir * reach, slack(0.05f);
-  if (!physics.MayHitInBox(glm::min(from, to) - slack, glm::max(from, to) + slack, mask)) return false;
-  return physics.Raycast(from, dir, reach, mask);
+  return world()->System<engine::PhysicsWorld>().Raycast(from, Direction(), 2.2f * colli->radius, mask);
 }
 
 engine::Quat ZombieEnemy::MakeRandomRotation() {
