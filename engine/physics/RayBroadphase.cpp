@@ -1,5 +1,7 @@
 #include "engine/physics/RayBroadphase.h"
 
+#include <LinearMath/btAabbUtil2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,8 @@ constexpr btScalar kListMargin = 0.05f;
 // Column indices stay within this (far-off objects share the last column).
 constexpr btScalar kColumnLimit = 1 << 24;
 constexpr uint32_t kNoSlot = ~0u;
+// A sweep that reaches more columns than this walks Bullet's trees.
+constexpr int64_t kSweepColumns = 24;
 
 btDbvtVolume Widened(const btDbvtVolume& v, btScalar by) {
   btDbvtVolume out = v;
@@ -89,6 +93,48 @@ void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
                             btDispatcher* dispatcher) {
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
   if (uint32_t* slot = SlotOf(proxy)) Place(*slot, Needed(static_cast<btDbvtProxy*>(proxy)));
+}
+
+void RayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                            btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                            const btVector3& aabbMax) {
+  // The columns the swept box can reach. Rays (no box: btCollisionWorld::rayTest)
+  // and long sweeps walk Bullet's trees.
+  btVector3 lo = rayFrom, hi = rayFrom;
+  lo.setMin(rayTo);
+  hi.setMax(rayTo);
+  lo += aabbMin;
+  hi += aabbMax;
+  const int x0 = ColumnOf(lo.x() - kListMargin), x1 = ColumnOf(hi.x() + kListMargin);
+  const int z0 = ColumnOf(lo.z() - kListMargin), z1 = ColumnOf(hi.z() + kListMargin);
+  if (aabbMin == aabbMax || static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kSweepColumns) {
+    btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    return;
+  }
+  // Bullet's test of a leaf (btDbvt::rayTestInternal's).
+  auto crossed = [&](const btDbvtProxy* p) {
+    btVector3 bounds[2] = {p->leaf->volume.Mins() - aabbMax, p->leaf->volume.Maxs() - aabbMin};
+    btScalar tmin = 1.f;
+    return btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0.f,
+                      rayCallback.m_lambda_max);
+  };
+  const uint32_t walk = NewWalk();
+  found_.clear();
+  for (uint32_t i : large_)
+    if (crossed(items_[i].proxy)) found_.push_back(items_[i].proxy);
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z) {
+      const std::vector<uint32_t>* column = Column(x, z);
+      if (!column) continue;
+      for (uint32_t i : *column) {
+        Item& it = items_[i];
+        if (it.seen == walk) continue;
+        it.seen = walk;
+        if (crossed(it.proxy)) found_.push_back(it.proxy);
+      }
+    }
+  std::sort(found_.begin(), found_.end(), WalkedFirst);
+  for (btDbvtProxy* p : found_) rayCallback.process(p);
 }
 
 void RayBroadphase::Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx) {

@@ -48,6 +48,13 @@ class RayBroadphase : public btDbvtBroadphase {
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
 
+  /// btDbvtBroadphase::rayTest: for a sweep (a shape's box around the ray)
+  /// the same objects handed to the callback in the same order, found
+  /// through the columns.
+  void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+               const btVector3& aabbMin = btVector3(0, 0, 0),
+               const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+
   /// Widens the ray bounds of `proxy` to hold the box mn-mx as well.
   void Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx);
 
@@ -84,6 +91,7 @@ class RayBroadphase : public btDbvtBroadphase {
   std::unordered_map<uint64_t, std::vector<uint32_t>> columns_;
   std::vector<uint32_t> large_;
   uint32_t walk_ = 0;
+  std::vector<btDbvtProxy*> found_;  // rayTest's, kept between calls
 };
 
 }  // namespace engine

@@ -223,6 +223,37 @@ TEST_F(PhysicsQueries, RaysSeeObjectsWhereTheyAreAfterTheyMoveGrowOrGo) {
   EXPECT_GT(hits, 300);
 }
 
+TEST_F(PhysicsQueries, SphereCastsFindObjectsMovedIntoTheirWay) {
+  // Sweeps find their candidates through the same index as rays: boxes moved
+  // from far off into a sweep's way are found there, removed ones are not,
+  // for short sweeps and for long ones (which walk Bullet's trees).
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 8; ++i) boxes.push_back(Box("Box", Vec3(300.f + 5.f * i, 0, 600), Vec3(1)));
+  Steps(1);
+  for (int i = 0; i < 8; ++i) boxes[static_cast<size_t>(i)]->transform()->SetPosition(Vec3(20.f * i, 0, 10));
+  world.DestroyImmediate(boxes[3]->gameObject());
+  Steps(1);
+  struct Case {
+    Vec3 from, dir;
+    float reach;
+    int box;  // -1: nothing
+  } cases[] = {
+      {{40, 0, 0}, {0, 0, 1}, 20, 2},     // short, into the moved box
+      {{60, 0, 0}, {0, 0, 1}, 20, -1},    // where the removed box stood
+      {{300, 0, 590}, {0, 0, 1}, 20, -1}, // where the boxes stood before
+      {{-5, 0, 10}, {1, 0, 0}, 400, 0},   // long, the first in line
+      {{150, 0, 10}, {-1, 0, 0}, 400, 7}, // long, from the other end
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool any = physics.SphereCast(c.from, 0.4f, c.dir, hit, c.reach);
+    ASSERT_EQ(any, c.box >= 0) << c.from.x << " " << c.from.z;
+    if (any) {
+      EXPECT_EQ(hit.collider.get(), boxes[static_cast<size_t>(c.box)]) << c.from.x << " " << c.from.z;
+    }
+  }
+}
+
 TEST_F(PhysicsQueries, BodyPartsAnswerWithTheirOwnColliderAndLayer) {
   GameObject* car = Object("Car", Vec3(0, 0, 5));
   Rigidbody* rb = car->AddComponent<Rigidbody>();
