@@ -17,8 +17,8 @@ constexpr btScalar kListMargin = 0.05f;
 // Column indices stay within this (far-off objects share the last column).
 constexpr btScalar kColumnLimit = 1 << 24;
 constexpr uint32_t kNoSlot = ~0u;
-// A sweep that reaches more columns than this walks Bullet's trees.
-constexpr int64_t kSweepColumns = 24;
+// A sweep or box query that reaches more columns than this walks Bullet's trees.
+constexpr int64_t kGatherColumns = 24;
 
 btDbvtVolume Widened(const btDbvtVolume& v, btScalar by) {
   btDbvtVolume out = v;
@@ -95,33 +95,15 @@ void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
   if (uint32_t* slot = SlotOf(proxy)) Place(*slot, Needed(static_cast<btDbvtProxy*>(proxy)));
 }
 
-void RayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
-                            btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
-                            const btVector3& aabbMax) {
-  // The columns the swept box can reach. Rays (no box: btCollisionWorld::rayTest)
-  // and long sweeps walk Bullet's trees.
-  btVector3 lo = rayFrom, hi = rayFrom;
-  lo.setMin(rayTo);
-  hi.setMax(rayTo);
-  lo += aabbMin;
-  hi += aabbMax;
+template <class Test>
+bool RayBroadphase::Gather(const btVector3& lo, const btVector3& hi, const Test& test) {
+  found_.clear();
   const int x0 = ColumnOf(lo.x() - kListMargin), x1 = ColumnOf(hi.x() + kListMargin);
   const int z0 = ColumnOf(lo.z() - kListMargin), z1 = ColumnOf(hi.z() + kListMargin);
-  if (aabbMin == aabbMax || static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kSweepColumns) {
-    btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
-    return;
-  }
-  // Bullet's test of a leaf (btDbvt::rayTestInternal's).
-  auto crossed = [&](const btDbvtProxy* p) {
-    btVector3 bounds[2] = {p->leaf->volume.Mins() - aabbMax, p->leaf->volume.Maxs() - aabbMin};
-    btScalar tmin = 1.f;
-    return btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0.f,
-                      rayCallback.m_lambda_max);
-  };
+  if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kGatherColumns) return false;
   const uint32_t walk = NewWalk();
-  found_.clear();
   for (uint32_t i : large_)
-    if (crossed(items_[i].proxy)) found_.push_back(items_[i].proxy);
+    if (test(items_[i].proxy)) found_.push_back(items_[i].proxy);
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z) {
       const std::vector<uint32_t>* column = Column(x, z);
@@ -130,11 +112,53 @@ void RayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
         Item& it = items_[i];
         if (it.seen == walk) continue;
         it.seen = walk;
-        if (crossed(it.proxy)) found_.push_back(it.proxy);
+        if (test(it.proxy)) found_.push_back(it.proxy);
       }
     }
   std::sort(found_.begin(), found_.end(), WalkedFirst);
-  for (btDbvtProxy* p : found_) rayCallback.process(p);
+  return true;
+}
+
+void RayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                            btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                            const btVector3& aabbMax) {
+  // A sweep: the columns its box can reach. Rays (no box: btCollisionWorld::rayTest)
+  // and long sweeps walk Bullet's trees.
+  btVector3 lo = rayFrom, hi = rayFrom;
+  lo.setMin(rayTo);
+  hi.setMax(rayTo);
+  // Bullet's test of a leaf (btDbvt::rayTestInternal's).
+  auto crossed = [&](const btDbvtProxy* p) {
+    btVector3 bounds[2] = {p->leaf->volume.Mins() - aabbMax, p->leaf->volume.Maxs() - aabbMin};
+    btScalar tmin = 1.f;
+    return btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0.f,
+                      rayCallback.m_lambda_max);
+  };
+  if (aabbMin == aabbMax || !Gather(lo + aabbMin, hi + aabbMax, crossed)) {
+    btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    return;
+  }
+  HandOn(rayCallback);
+}
+
+void RayBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                             btBroadphaseAabbCallback& callback) {
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  // Bullet's test of a leaf (btDbvt::collideTV's).
+  auto meets = [&](const btDbvtProxy* p) { return Intersect(p->leaf->volume, bounds); };
+  if (!Gather(aabbMin, aabbMax, meets)) {
+    btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+    return;
+  }
+  HandOn(callback);
+}
+
+void RayBroadphase::HandOn(btBroadphaseAabbCallback& callback) {
+  // A callback may ask again (the list is kept for the next query).
+  std::vector<btDbvtProxy*> found;
+  found.swap(found_);
+  for (btDbvtProxy* p : found) callback.process(p);
+  found.swap(found_);
 }
 
 void RayBroadphase::Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx) {

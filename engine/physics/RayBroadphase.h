@@ -55,6 +55,11 @@ class RayBroadphase : public btDbvtBroadphase {
                const btVector3& aabbMin = btVector3(0, 0, 0),
                const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
+  /// btDbvtBroadphase::aabbTest (overlap queries use it): the same objects
+  /// handed to the callback in the same order, found through the columns.
+  void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                btBroadphaseAabbCallback& callback) override;
+
   /// Widens the ray bounds of `proxy` to hold the box mn-mx as well.
   void Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx);
 
@@ -84,6 +89,13 @@ class RayBroadphase : public btDbvtBroadphase {
   void List(uint32_t i);
   void Unlist(uint32_t i);
   uint32_t* SlotOf(const btBroadphaseProxy* p);
+  /// found_: the objects listed in the columns under the box lo-hi that pass
+  /// `test`, in the order of Bullet's walk; false when the box reaches too
+  /// many columns (found_ is left empty).
+  template <class Test>
+  bool Gather(const btVector3& lo, const btVector3& hi, const Test& test);
+  /// Hands the gathered objects to `callback`.
+  void HandOn(btBroadphaseAabbCallback& callback);
 
   std::vector<Item> items_;
   std::vector<uint32_t> free_;

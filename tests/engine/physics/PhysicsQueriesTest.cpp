@@ -254,6 +254,33 @@ TEST_F(PhysicsQueries, SphereCastsFindObjectsMovedIntoTheirWay) {
   }
 }
 
+TEST_F(PhysicsQueries, OverlapsOnACrowdedLayerFindObjectsWhereTheyAreNow) {
+  // A crowded layer's overlaps ask the broadphase for the objects under the
+  // query's box, which the rays' index answers: spheres moved across the
+  // level are found where they went and not where they stood, removed ones
+  // nowhere.
+  std::vector<SphereCollider*> balls;
+  for (int i = 0; i < 40; ++i) balls.push_back(Sphere("Ball", Vec3(10.f * i, 0, 0), 1));
+  Steps(1);
+  std::vector<Vec3> before;
+  for (int i = 0; i < 10; ++i) {
+    before.push_back(balls[static_cast<size_t>(i)]->transform()->position());
+    balls[static_cast<size_t>(i)]->transform()->SetPosition(Vec3(-200, 0, 100.f * i));
+  }
+  for (int i = 30; i < 35; ++i) world.DestroyImmediate(balls[static_cast<size_t>(i)]->gameObject());
+  Steps(1);
+  auto found = [&](const Vec3& at, Collider* c) {
+    std::vector<Collider*> all = physics.OverlapSphere(at, 0.5f);
+    return std::find(all.begin(), all.end(), c) != all.end();
+  };
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(found(Vec3(-200, 0, 100.f * i), balls[static_cast<size_t>(i)])) << i;
+    EXPECT_FALSE(found(before[static_cast<size_t>(i)], balls[static_cast<size_t>(i)])) << i;
+  }
+  for (int i = 30; i < 35; ++i) EXPECT_TRUE(physics.OverlapSphere(Vec3(10.f * i, 0, 0), 0.5f).empty()) << i;
+  EXPECT_EQ(physics.OverlapSphere(Vec3(200, 0, 0), 0.5f).size(), 1u);
+}
+
 TEST_F(PhysicsQueries, BodyPartsAnswerWithTheirOwnColliderAndLayer) {
   GameObject* car = Object("Car", Vec3(0, 0, 5));
   Rigidbody* rb = car->AddComponent<Rigidbody>();
