@@ -296,6 +296,9 @@ struct PhysicsWorld::Impl {
     bool triggers;
     const BodyRec* ignore = nullptr;
     bool solidOnly = false;
+    // Boxes by Bullet's cast whatever exactBoxRays says (the wheel probes:
+    // the car's grip is tuned to how the cast meets the ground).
+    bool castBoxes = false;
 
     bool Accept(const ColliderRec* r) const {
       if (!r || !r->c->simulated_) return false;
@@ -329,14 +332,16 @@ struct PhysicsWorld::Impl {
 
   struct RayCallback;
   bool exactRays = true;
-  // With exactRays: boxes too, not only spheres and capsules.
-  bool exactBoxRays = false;
+  // With exactRays: boxes too, not only spheres and capsules (except for
+  // queries whose filter says castBoxes: the wheel probes).
+  bool exactBoxRays = true;
   // Rays (PhysicsRays.cpp): the walks' scratch, kept between rays.
   std::vector<const btDbvtNode*> rayStack;
   std::vector<RayBroadphase::Pending> rayQueue;
   uint64_t rayStep = ~0ull;  // step after which the bodies' ray bounds were last covered
   /// The nearest hit of btCollisionWorld::rayTest, with exact tests for primitives.
-  void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+  void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
+               bool castBoxes = false);
   /// Every hit, in the order btCollisionWorld::rayTest reports them.
   void RayTestAll(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
   bool CastRay(const Vec3& origin, const Vec3& dir, float len, const QueryFilter& f, RaycastHit* out);

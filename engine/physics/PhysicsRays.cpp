@@ -352,7 +352,7 @@ struct RayWalk {
 }  // namespace
 
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
-                                 btCollisionWorld::RayResultCallback& cb) {
+                                 btCollisionWorld::RayResultCallback& cb, bool castBoxes) {
   if (rayStep != stepCount) {
     // Bullet moved the bodies after it set their volumes.
     rayStep = stepCount;
@@ -363,7 +363,7 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
       broadphase.Cover(body->getBroadphaseHandle(), mn, mx);
     }
   }
-  RayWalk walk(from, to, exactRays, exactBoxRays, cb);
+  RayWalk walk(from, to, exactRays, exactBoxRays && !castBoxes, cb);
   if (!(walk.length > 0)) {
     walk.Tree(broadphase.m_sets[0], rayStack);
     walk.Tree(broadphase.m_sets[1], rayStack);

@@ -44,7 +44,9 @@ class PhysicsWorld : public WorldSystem {
   /// Rays test spheres and capsules, and boxes unless `boxes` is false,
   /// exactly instead of by Bullet's iterative GJK cast, which stops up to
   /// 1 mm short of a surface and misses some short rays into large boxes.
-  /// The default is (true, false): exact boxes change how the car drives.
+  /// The default is (true, true). Wheel probes (`WheelRaycast`) test boxes
+  /// by the cast whatever the setting: the car's grip on the ground is
+  /// tuned to it (exact probes make it stick more).
   bool exactRayTests() const;
   void SetExactRayTests(bool exact, bool boxes = true);
 

@@ -99,9 +99,9 @@ TEST_F(PhysicsExactRays, AgreeWithTheConvexCastOnABodysShapes) {
                           });
 }
 
-// By default spheres and capsules are tested exactly and boxes keep the cast
-// (exact boxes change how the car drives on the desert's ground).
-TEST_F(PhysicsExactRays, ByDefaultRoundShapesAreExactAndBoxesKeepTheCast) {
+// By default rays test every primitive exactly, but wheel probes keep the
+// cast for boxes (the car's grip on the desert's ground is tuned to it).
+TEST_F(PhysicsExactRays, ByDefaultRaysAreExactAndWheelProbesCastBoxes) {
   Box("Box", Vec3(0, 0, 10), Vec3(2, 2, 2));
   Sphere("Ball", Vec3(-10, 0, 10), 1.5f);
   GameObject* capObj = Object("Capsule", Vec3(10, 0, 10));
@@ -112,7 +112,7 @@ TEST_F(PhysicsExactRays, ByDefaultRoundShapesAreExactAndBoxesKeepTheCast) {
   struct Case {
     const char* what;
     Vec3 origin, dir;
-    bool exact;  // answered as by the exact test, else as by the cast
+    bool probeExact;  // a wheel probe is answered as by the exact test, else as by the cast
   };
   const Case cases[] = {
       {"box rounded edge", Vec3(0.99f, 0, 0), Math::Forward, false},
@@ -121,20 +121,23 @@ TEST_F(PhysicsExactRays, ByDefaultRoundShapesAreExactAndBoxesKeepTheCast) {
       {"capsule side", Vec3(10.2f, 0.3f, 0), Math::Forward, true},
       {"capsule end", Vec3(10.1f, 6, 10.1f), -Math::Up, true},
   };
+  auto same = [](const RaycastHit& a, const RaycastHit& b, const char* what) {
+    EXPECT_EQ(a.distance, b.distance) << what;
+    EXPECT_EQ(a.normal, b.normal) << what;
+    EXPECT_EQ(a.collider.get(), b.collider.get()) << what;
+  };
   for (const Case& c : cases) {
-    RaycastHit byDefault, cast, exact;
+    RaycastHit byDefault, probe, cast, exact;
     ASSERT_TRUE(physics.Raycast(c.origin, c.dir, byDefault)) << c.what;
+    ASSERT_TRUE(physics.WheelRaycast(c.origin, c.dir, 100.f, ~0, nullptr, probe)) << c.what;
     physics.SetExactRayTests(false);
     ASSERT_TRUE(physics.Raycast(c.origin, c.dir, cast)) << c.what;
     physics.SetExactRayTests(true);
+    // The two ways differ here, so each answer shows which way gave it.
+    ASSERT_NE(cast.distance, byDefault.distance) << c.what;
     ASSERT_TRUE(physics.Raycast(c.origin, c.dir, exact)) << c.what;
-    physics.SetExactRayTests(true, false);
-    // The two ways differ here, so the default shows which one answered.
-    ASSERT_NE(cast.distance, exact.distance) << c.what;
-    const RaycastHit& want = c.exact ? exact : cast;
-    EXPECT_EQ(byDefault.distance, want.distance) << c.what;
-    EXPECT_EQ(byDefault.normal, want.normal) << c.what;
-    EXPECT_EQ(byDefault.collider.get(), want.collider.get()) << c.what;
+    same(byDefault, exact, c.what);
+    same(probe, c.probeExact ? exact : cast, c.what);
   }
 }
 
