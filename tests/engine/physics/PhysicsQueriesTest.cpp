@@ -121,6 +121,19 @@ TEST_F(PhysicsQueries, RaycastAllIsNearestFirstAndSphereCastHasWidth) {
   EXPECT_NEAR(hit.distance, 1.f, 0.05f);
 }
 
+// Checks Raycast's answer against the first of RaycastAll's (which walks
+// Bullet's trees without leaving anything out); 1 when the ray hit.
+int NearestIsFirstOfAll(PhysicsWorld& physics, const Vec3& from, const Vec3& dir, float reach, int ray) {
+  RaycastHit hit;
+  const bool any = physics.Raycast(from, dir, hit, reach);
+  const std::vector<RaycastHit> all = physics.RaycastAll(from, dir, reach);
+  EXPECT_EQ(any, !all.empty()) << "ray " << ray;
+  if (!any || all.empty()) return 0;
+  EXPECT_EQ(hit.collider.get(), all.front().collider.get()) << "ray " << ray;
+  EXPECT_EQ(hit.distance, all.front().distance) << "ray " << ray;
+  return 1;
+}
+
 TEST_F(PhysicsQueries, TheNearestHitIsTheFirstOfAllHitsInACrowdedScene) {
   // A ray skips what lies beyond its nearest hit so far and shapes it passes
   // clearly; RaycastAll looks at every shape on its way. Shapes of all
@@ -159,14 +172,7 @@ TEST_F(PhysicsQueries, TheNearestHitIsTheFirstOfAllHitsInACrowdedScene) {
     Vec3 dir =
         i % 4 == 0 ? Vec3(u(-0.3f, 0.3f), -1, u(-0.3f, 0.3f)) : Vec3(u(-1, 1), u(-0.3f, 0.3f), u(-1, 1));
     float reach = i % 2 == 0 ? u(0.5f, 5) : 99999.f;
-    RaycastHit hit;
-    bool any = physics.Raycast(from, dir, hit, reach);
-    std::vector<RaycastHit> all = physics.RaycastAll(from, dir, reach);
-    ASSERT_EQ(any, !all.empty()) << "ray " << i;
-    if (!any) continue;
-    ++hits;
-    EXPECT_EQ(hit.collider.get(), all.front().collider.get()) << "ray " << i;
-    EXPECT_EQ(hit.distance, all.front().distance) << "ray " << i;
+    hits += NearestIsFirstOfAll(physics, from, dir, reach, i);
   }
   EXPECT_GT(hits, 100);
 }
@@ -211,14 +217,7 @@ TEST_F(PhysicsQueries, RaysSeeObjectsWhereTheyAreAfterTheyMoveGrowOrGo) {
     Vec3 dir =
         i % 3 == 0 ? Vec3(u(-0.2f, 0.2f), -1, u(-0.2f, 0.2f)) : Vec3(u(-1, 1), u(-0.3f, 0.3f), u(-1, 1));
     float reach = i % 2 == 0 ? u(0.5f, 40) : 99999.f;
-    RaycastHit hit;
-    bool any = physics.Raycast(from, dir, hit, reach);
-    std::vector<RaycastHit> all = physics.RaycastAll(from, dir, reach);
-    ASSERT_EQ(any, !all.empty()) << "ray " << i;
-    if (!any) continue;
-    ++hits;
-    EXPECT_EQ(hit.collider.get(), all.front().collider.get()) << "ray " << i;
-    EXPECT_EQ(hit.distance, all.front().distance) << "ray " << i;
+    hits += NearestIsFirstOfAll(physics, from, dir, reach, i);
   }
   EXPECT_GT(hits, 300);
 }
