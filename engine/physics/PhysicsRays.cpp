@@ -3,7 +3,7 @@
 // finds them), found through the broadphase's ray index nearest first, so
 // that everything the ray reaches only beyond the nearest hit so far is
 // left out. Bullet's own walk order decides between hits at the same
-// distance, so the answer is the one btCollisionWorld::rayTest gives. Every
+// distance, so the answer is the one a walk of Bullet's trees gives. Every
 // hit (RaycastAll): Bullet's two trees, in the order of its own walk.
 //
 // Each candidate is then either cast by Bullet (the GJK cast, after a cheap

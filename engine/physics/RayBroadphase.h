@@ -4,7 +4,9 @@
 // level (ground, walls), so a short ray walks dozens of nodes to reach two
 // leaves. Here the large objects stand apart in a list and the others are
 // listed in the columns of a grid over the ground plane (x, z) that they
-// reach into; a ray visits the columns it passes, nearest first.
+// reach into; a ray visits the columns it passes, nearest first. Sweeps and
+// box queries (Bullet's own rayTest with a box, aabbTest) look at the
+// columns under their box and hand the objects on in Bullet's walk order.
 //
 // Every object's bounds here hold its broadphase volume and its shape where
 // it stands (a body moves in the step after its volume was set: the world
