@@ -59,13 +59,14 @@ struct QueryScene {
       go->transform()->SetPosition(Vec3(r.Range(-50, 50), r.Range(0, 3), r.Range(-50, 50)));
       switch (i % 3) {
         case 0:
-          go->AddComponent<BoxCollider>()->size = Vec3(r.Range(0.5f, 3), r.Range(0.5f, 3), r.Range(0.5f, 3));
+          go->AddComponent<BoxCollider>()->SetSize(
+              Vec3(r.Range(0.5f, 3), r.Range(0.5f, 3), r.Range(0.5f, 3)));
           break;
         case 1:
-          go->AddComponent<SphereCollider>()->radius = r.Range(0.3f, 1.5f);
+          go->AddComponent<SphereCollider>()->SetRadius(r.Range(0.3f, 1.5f));
           break;
         default:
-          go->AddComponent<CapsuleCollider>()->height = 1.8f;
+          go->AddComponent<CapsuleCollider>()->SetHeight(1.8f);
           break;
       }
     }
@@ -172,10 +173,10 @@ struct DriveScene {
   DriveScene() {
     GameObject* ground = world.CreateGameObject("Ground");
     ground->transform()->SetPosition(Vec3(0, -0.5f, 0));
-    ground->AddComponent<BoxCollider>()->size = Vec3(400, 1, 400);
+    ground->AddComponent<BoxCollider>()->SetSize(Vec3(400, 1, 400));
     GameObject* car = world.CreateGameObject("Car");
     car->transform()->SetPosition(Vec3(0, 1, -10));
-    car->AddComponent<BoxCollider>()->size = Vec3(1.8f, 0.5f, 4);
+    car->AddComponent<BoxCollider>()->SetSize(Vec3(1.8f, 0.5f, 4));
     auto* rb = car->AddComponent<Rigidbody>();
     rb->mass = 1000;
     rb->SetCenterOfMass(Vec3(0, -0.2f, 0));
@@ -192,7 +193,7 @@ struct DriveScene {
       GameObject* z = world.CreateGameObject("Zombie");
       z->transform()->SetPosition(
           Vec3(-4.5f + static_cast<float>(i % 10), 1.0f, static_cast<float>(i / 10) * 2.f));
-      z->AddComponent<CapsuleCollider>()->height = 1.8f;
+      z->AddComponent<CapsuleCollider>()->SetHeight(1.8f);
       z->AddComponent<Rigidbody>()->mass = 70;
     }
   }

@@ -30,6 +30,7 @@ void GameObject::SetLayer(int layer) {
     return;
   }
   layer_ = layer;
+  if (TransformWatch* w = transform_ ? transform_->watch() : nullptr) w->LayerChanged();
 }
 
 void GameObject::SetActive(bool value) {

@@ -11,6 +11,7 @@ namespace engine {
 void Transform::MarkDirty() {
   dirty_ = true;
   ++version_;
+  if (watch_) watch_->PoseChanged();
   for (Transform* c : children_) c->MarkDirty();
 }
 

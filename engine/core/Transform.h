@@ -9,6 +9,18 @@ namespace engine {
 
 enum class Space { World, Self };
 
+/// Told when a watched transform's world pose changes (its own move or an
+/// ancestor's) and when its object's layer changes: the physics world looks
+/// only at the colliders it was told about instead of at all of them.
+class TransformWatch {
+ public:
+  virtual void PoseChanged() = 0;
+  virtual void LayerChanged() = 0;
+
+ protected:
+  ~TransformWatch() = default;
+};
+
 /// Position, rotation and scale of a scene object, and its place in the
 /// hierarchy. Every scene object has exactly one.
 class Transform : public Component {
@@ -65,6 +77,9 @@ class Transform : public Component {
 
   /// Counts every change of the world pose (own or an ancestor's).
   uint64_t poseVersion() const { return version_; }
+  /// One watcher per transform (the physics world's colliders on this object).
+  TransformWatch* watch() const { return watch_; }
+  void SetWatch(TransformWatch* w) { watch_ = w; }
 
  private:
   friend class GameObject;
@@ -82,6 +97,7 @@ class Transform : public Component {
   mutable Vec3 worldScale_{1};
   mutable bool dirty_ = false;
   uint64_t version_ = 0;
+  TransformWatch* watch_ = nullptr;
 };
 
 }  // namespace engine

@@ -573,7 +573,7 @@ struct SceneRenderer::Impl {
       const Transform* t = c->transform();
       if (withMesh.count(t)) continue;
       if (Rigidbody* body = c->attachedRigidbody(); body && withMesh.count(body->transform())) continue;
-      Color col = settings.placeholderColor(c->gameObject()->layer(), c->isTrigger);
+      Color col = settings.placeholderColor(c->gameObject()->layer(), c->isTrigger());
       if (col.a <= 0) continue;
       if (auto it = tint.find(t); it != tint.end()) col = it->second;
       ColliderShape s = c->Shape();

@@ -104,7 +104,7 @@ struct Item {
 void DrawCollider(ImDrawList& d, const Eye& eye, const Collider& c, const Color& color) {
   ColliderShape s = c.Shape();
   Transform* t = c.transform();
-  ImU32 edge = ToImColor(color, c.isTrigger ? 0.35f : 1.0f);
+  ImU32 edge = ToImColor(color, c.isTrigger() ? 0.35f : 1.0f);
   auto at = [&](const Vec3& local) { return t->TransformPoint(s.center + local); };
   switch (s.kind) {
     case ColliderShape::Kind::Box: {
@@ -112,7 +112,7 @@ void DrawCollider(ImDrawList& d, const Eye& eye, const Collider& c, const Color&
       std::array<Vec3, 8> p;
       for (int i = 0; i < 8; ++i)
         p[static_cast<size_t>(i)] = at(Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
-      if (!c.isTrigger) {
+      if (!c.isTrigger()) {
         // Faces lightly filled so that solid things read as solid.
         static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                         {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};

@@ -7,13 +7,17 @@ namespace engine {
 ColliderShape BoxCollider::Shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Box;
-  s.center = center;
-  s.size = size;
+  s.center = center();
+  s.size = size_;
   return s;
 }
 
-namespace {
-const auto kReg = Register<BoxCollider, Collider>("BoxCollider").Field("size", &BoxCollider::size);
+void BoxCollider::SetSize(const Vec3& size) {
+  size_ = size;
+  ShapeChanged();
 }
+
+const bool BoxCollider::registered_ =
+    (Register<BoxCollider, Collider>("BoxCollider").Field("size", &BoxCollider::size_), true);
 
 }  // namespace engine

@@ -23,6 +23,20 @@ void Collider::OnDisable() {
   if (physics_) physics_->RemoveCollider(this);
 }
 
+void Collider::SetIsTrigger(bool trigger) {
+  isTrigger_ = trigger;
+  ShapeChanged();
+}
+
+void Collider::SetCenter(const Vec3& center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+  if (handle_ && physics_) physics_->ColliderChanged(this);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   for (Transform* t = transform(); t; t = t->parent())
     if (auto* rb = t->gameObject()->GetComponent<Rigidbody>())
@@ -33,10 +47,11 @@ Rigidbody* Collider::attachedRigidbody() const {
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
-namespace {
-const auto kReg = Register<Collider, Behaviour>("Collider")
-                      .Field("isTrigger", &Collider::isTrigger)
-                      .Field("center", &Collider::center);
-}
+// A member, so that it reaches the private fields (scene data writes them
+// before the collider is enabled; later changes go through the setters).
+const bool Collider::registered_ = (Register<Collider, Behaviour>("Collider")
+                                        .Field("isTrigger", &Collider::isTrigger_)
+                                        .Field("center", &Collider::center_),
+                                    true);
 
 }  // namespace engine

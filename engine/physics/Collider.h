@@ -31,9 +31,11 @@ class Collider : public Behaviour {
   ~Collider() override;
 
   /// Reports overlaps through OnTriggerEnter/Stay/Exit instead of pushing back.
-  bool isTrigger = false;
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool trigger);
   /// Offset of the shape in the object's local space.
-  Vec3 center{0};
+  const Vec3& center() const { return center_; }
+  void SetCenter(const Vec3& center);
 
   /// The body this collider moves with, or nullptr for static scenery.
   Rigidbody* attachedRigidbody() const;
@@ -48,8 +50,16 @@ class Collider : public Behaviour {
   /// Short type name for log texts ("BoxCollider").
   virtual const char* KindName() const = 0;
 
+ protected:
+  /// Every setter of the shape calls it: the physics world looks again at
+  /// this collider (and only at the ones it was told about) before the next step.
+  void ShapeChanged();
+
  private:
   friend class PhysicsWorld;
+  static const bool registered_;
+  bool isTrigger_ = false;
+  Vec3 center_{0};
   void* handle_ = nullptr;  // the physics world's record while registered
   bool simulated_ = false;
   PhysicsWorld* physics_ = nullptr;

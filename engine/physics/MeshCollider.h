@@ -10,9 +10,11 @@ namespace engine {
 class MeshCollider : public Collider {
  public:
   /// Vertex positions in the object's local space.
-  std::vector<Vec3> vertices;
+  const std::vector<Vec3>& vertices() const { return vertices_; }
+  void SetVertices(std::vector<Vec3> vertices);
   /// Three vertex indices per triangle.
-  std::vector<int> triangles;
+  const std::vector<int>& triangles() const { return triangles_; }
+  void SetTriangles(std::vector<int> triangles);
 
   ColliderShape Shape() const override;
   const char* KindName() const override { return "MeshCollider"; }
@@ -20,6 +22,11 @@ class MeshCollider : public Collider {
   /// Fills the mesh with a flat grid of cells x cells quads, `extent` wide,
   /// centred on the origin at height 0 (a ground plane for levels and tests).
   void SetGrid(float extent, int cells);
+
+ private:
+  static const bool registered_;
+  std::vector<Vec3> vertices_;
+  std::vector<int> triangles_;
 };
 
 }  // namespace engine

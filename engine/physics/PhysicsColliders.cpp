@@ -143,7 +143,7 @@ void PhysicsWorld::Impl::Attach(ColliderRec& r) {
   r.built = BuildShape(r);
   r.c->simulated_ = false;
   r.layer = r.go->layer();
-  r.trigger = r.c->isTrigger;
+  r.trigger = r.c->isTrigger();
   r.version = r.t->poseVersion();
   if (!r.built) return;
   Rigidbody* rb = r.c->attachedRigidbody();

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Text.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayBroadphase.h"
@@ -37,8 +39,9 @@ constexpr float kTouching = 0.0f;
 struct BodyRec;
 struct JointRec;
 
-// One registered collider.
-struct ColliderRec {
+// One registered collider. It watches its transform: moves and layer
+// changes put it on the world's list of colliders to look at.
+struct ColliderRec final : TransformWatch {
   PhysicsWorld::Impl* im = nullptr;
   Collider* c = nullptr;
   Transform* t = nullptr;  // the collider's, kept: the step reads them all
@@ -62,6 +65,14 @@ struct ColliderRec {
   bool trigger = false;
   float volume = 0;
   Vec3 localCenter{0};  // shape centre relative to the owner (body space), for the centre of mass
+
+  // Change lists (PhysicsSync.cpp).
+  uint64_t order = 0;                    // registration order: the order Bullet hears of colliders
+  ColliderRec* sameTransform = nullptr;  // the next collider watching the same transform
+  bool touched = false;                  // listed in Impl::touched
+  bool attachQueued = false;             // listed in Impl::attachQueue
+  void PoseChanged() override;
+  void LayerChanged() override { PoseChanged(); }
 };
 
 // One registered body.
@@ -201,7 +212,6 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<JointRec>> joints;
   std::vector<WheelCollider*> wheels;
   bool dirty = false;
-  bool pendingAttach = false;  // some collider waits for Attach
   uint64_t stepCount = 0;
 
   std::vector<PairKey> triggerPairs;      // found in the running step
@@ -246,14 +256,17 @@ struct PhysicsWorld::Impl {
     k[4] = s.size.x, k[5] = s.size.y, k[6] = s.size.z;
     k[7] = s.radius, k[8] = s.height, k[9] = static_cast<float>(s.direction);
     k[10] = sc.x, k[11] = sc.y, k[12] = sc.z;
-    k[13] = c.isTrigger ? 1.f : 0.f;
+    k[13] = c.isTrigger() ? 1.f : 0.f;
     k[14] = s.vertices ? static_cast<float>(s.vertices->size()) : 0.f;
     k[15] = s.triangles ? static_cast<float>(s.triangles->size()) : 0.f;
     return k;
   }
   void NeedsAttach(ColliderRec& r) {
     r.needsAttach = true;
-    pendingAttach = true;
+    if (!r.attachQueued) {
+      r.attachQueued = true;
+      attachQueue.push_back({r.order, &r});
+    }
   }
   static void Refuse(const Collider& c, const std::string& why);
   bool BuildShape(ColliderRec& r);
@@ -276,6 +289,26 @@ struct PhysicsWorld::Impl {
   void CheckBrokenJoints();
 
   // --- syncing the scene into the simulation (PhysicsSync.cpp) ------------------------
+  // Change lists instead of scans: the colliders whose fields, layer or pose
+  // changed since the sync last looked, those waiting for Attach, and the
+  // ones a sync is working through; each taken in registration order, as a
+  // scan of all colliders would meet them. Entries: (order, record).
+  using Listed = std::pair<uint64_t, ColliderRec*>;
+  std::vector<Listed> touched;
+  std::vector<Listed> attachQueue;
+  std::vector<Listed> syncing;  // looked at by DetectChanges, posed by PushPoses
+  std::vector<Listed> scratch;
+  uint64_t nextOrder = 0;
+  void Touch(ColliderRec& r) {
+    if (!r.touched) {
+      r.touched = true;
+      touched.push_back({r.order, &r});
+    }
+  }
+  void Watch(ColliderRec& r);
+  /// Off every list and its transform, before the record goes.
+  void Unlist(ColliderRec& r);
+
   void ApplyChanges();
   void DetectChanges();
   void PushPoses();

@@ -1,5 +1,6 @@
 // Keeping the scene and the simulation in step: structural changes before
 // a step, poses and motion in, simulated poses back out.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -11,14 +12,49 @@
 
 namespace engine {
 
+// --- change lists ---------------------------------------------------------------------------------
+
+void ColliderRec::PoseChanged() {
+  for (ColliderRec* r = this; r; r = r->sameTransform) r->im->Touch(*r);
+}
+
+void PhysicsWorld::Impl::Watch(ColliderRec& r) {
+  r.sameTransform = static_cast<ColliderRec*>(r.t->watch());
+  r.t->SetWatch(&r);
+}
+
+void PhysicsWorld::Impl::Unlist(ColliderRec& r) {
+  auto drop = [&r](std::vector<Listed>& v) {
+    v.erase(std::remove(v.begin(), v.end(), Listed{r.order, &r}), v.end());
+  };
+  if (r.touched) drop(touched);
+  if (r.attachQueued) drop(attachQueue);
+  drop(syncing);
+  r.touched = r.attachQueued = false;
+  if (r.t->watch() == &r) {
+    r.t->SetWatch(r.sameTransform);
+  } else {
+    for (auto* p = static_cast<ColliderRec*>(r.t->watch()); p; p = p->sameTransform)
+      if (p->sameTransform == &r) {
+        p->sameTransform = r.sameTransform;
+        break;
+      }
+  }
+  r.sameTransform = nullptr;
+}
+
 // --- syncing the scene into the simulation ------------------------------------------------------
 // Structure: new and orphaned colliders, bodies to (re)build, joints.
 void PhysicsWorld::Impl::ApplyChanges() {
   dirty = false;
-  if (pendingAttach) {
-    pendingAttach = false;
-    for (auto& r : colliders)
+  if (!attachQueue.empty()) {
+    scratch.swap(attachQueue);
+    std::sort(scratch.begin(), scratch.end());
+    for (auto& [order, r] : scratch) {
+      r->attachQueued = false;
       if (r->needsAttach) Attach(*r);
+    }
+    scratch.clear();
   }
   for (auto& b : bodies)
     if (b->needsBuild || (!b->refused && ParamsChanged(*b))) Build(*b);
@@ -28,11 +64,16 @@ void PhysicsWorld::Impl::ApplyChanges() {
   }
 }
 
-// Field, layer and pose changes made since the last step. The fields are
-// plain members, so every collider is looked at; the scale (read through
-// the hierarchy) only when its transform moved.
+// Field, layer and pose changes made since the last step, of the colliders
+// that were told of one; the scale (read through the hierarchy) only when
+// the transform moved.
 void PhysicsWorld::Impl::DetectChanges() {
-  for (auto& rp : colliders) {
+  for (const Listed& l : touched) l.second->touched = false;
+  syncing.insert(syncing.end(), touched.begin(), touched.end());
+  touched.clear();
+  std::sort(syncing.begin(), syncing.end());
+  syncing.erase(std::unique(syncing.begin(), syncing.end()), syncing.end());
+  for (auto& [order, rp] : syncing) {
     ColliderRec& r = *rp;
     if (r.needsAttach) continue;
     const uint64_t v = r.t->poseVersion();
@@ -92,7 +133,17 @@ void PhysicsWorld::Impl::PushPoses() {
       dyn.updateSingleAabb(&body);
     }
   }
-  for (auto& rp : colliders) {
+  // The colliders looked at, those touched since, and the triggers that
+  // follow bodies (pushed every step), in registration order.
+  scratch = syncing;
+  scratch.insert(scratch.end(), touched.begin(), touched.end());
+  for (auto& bp : bodies)
+    for (ColliderRec* r : bp->attached)
+      if (r->inWorld) scratch.push_back({r->order, r});
+  std::sort(scratch.begin(), scratch.end());
+  scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+  syncing.clear();
+  for (auto& [order, rp] : scratch) {
     ColliderRec& r = *rp;
     if (!r.inWorld) continue;
     uint64_t v = r.t->poseVersion();
@@ -110,6 +161,7 @@ void PhysicsWorld::Impl::PushPoses() {
     dyn.updateSingleAabb(r.object.get());
     r.version = v;
   }
+  scratch.clear();
 }
 
 // Velocities, forces and sleep requests of the components.

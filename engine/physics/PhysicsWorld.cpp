@@ -147,7 +147,10 @@ PhysicsWorld::PhysicsWorld(World& w) : WorldSystem(w), impl_(std::make_unique<Im
 
 PhysicsWorld::~PhysicsWorld() {
   // Components still registered (world teardown) forget us.
-  for (auto& r : impl_->colliders) r->c->handle_ = nullptr, r->c->physics_ = nullptr;
+  for (auto& r : impl_->colliders) {
+    r->c->handle_ = nullptr, r->c->physics_ = nullptr;
+    r->t->SetWatch(nullptr);
+  }
   for (auto& b : impl_->bodies) b->rb->handle_ = nullptr, b->rb->physics_ = nullptr;
   for (auto& j : impl_->joints) j->j->handle_ = nullptr, j->j->physics_ = nullptr;
 }
@@ -228,8 +231,10 @@ void PhysicsWorld::AddCollider(Collider* c) {
   rec->serial = c->serial();
   rec->t = c->transform();
   rec->go = c->gameObject();
+  rec->order = impl_->nextOrder++;
   c->handle_ = rec.get();
   c->physics_ = this;
+  impl_->Watch(*rec);
   // A body above this collider rebuilds once it joins.
   impl_->NeedsAttach(*rec);
   impl_->colliders.push_back(std::move(rec));
@@ -241,11 +246,16 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   if (!r) return;
   impl_->DetachFromBody(*r);
   impl_->RemoveOwnObject(*r);
+  impl_->Unlist(*r);
   c->handle_ = nullptr;
   c->simulated_ = false;
   auto& v = impl_->colliders;
   v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == r; }));
   impl_->dirty = true;
+}
+
+void PhysicsWorld::ColliderChanged(Collider* c) {
+  if (auto* r = static_cast<ColliderRec*>(c->handle_)) impl_->Touch(*r);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {

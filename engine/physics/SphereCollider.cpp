@@ -7,14 +7,17 @@ namespace engine {
 ColliderShape SphereCollider::Shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Sphere;
-  s.center = center;
-  s.radius = radius;
+  s.center = center();
+  s.radius = radius_;
   return s;
 }
 
-namespace {
-const auto kReg =
-    Register<SphereCollider, Collider>("SphereCollider").Field("radius", &SphereCollider::radius);
+void SphereCollider::SetRadius(float radius) {
+  radius_ = radius;
+  ShapeChanged();
 }
+
+const bool SphereCollider::registered_ =
+    (Register<SphereCollider, Collider>("SphereCollider").Field("radius", &SphereCollider::radius_), true);
 
 }  // namespace engine

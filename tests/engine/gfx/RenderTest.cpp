@@ -393,7 +393,7 @@ TEST_F(Render, ObjectsWithoutMeshesShowTheirCollidersAsSolids) {
   wall->SetLayer(5);
   wall->transform()->SetPosition({0, 0, 5});
   FramePixels before = Draw();
-  wall->AddComponent<BoxCollider>()->size = {2, 2, 0.5f};
+  wall->AddComponent<BoxCollider>()->SetSize({2, 2, 0.5f});
   FramePixels after = Draw();
   EXPECT_GT(Luma(Mean(after, kCentre)), Luma(Mean(before, kCentre)) + 0.05f);
   EXPECT_EQ(window_->renderStats().placeholders, 1);

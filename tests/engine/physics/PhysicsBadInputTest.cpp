@@ -44,7 +44,7 @@ TEST_F(PhysicsBadInput, BadShapesAreLeftOutWithAnError) {
       {"capsule radius",
        [](PhysicsBadInput& t) {
          auto* c = t.Object("Zombie", Vec3(0))->AddComponent<CapsuleCollider>();
-         c->radius = 0;
+         c->SetRadius(0);
          return c;
        },
        "[Physics] CapsuleCollider of [Zombie]: radius 0 must be finite and above 0; the collider is left out "
@@ -53,7 +53,7 @@ TEST_F(PhysicsBadInput, BadShapesAreLeftOutWithAnError) {
       {"mesh without triangles",
        [](PhysicsBadInput& t) {
          auto* m = t.Object("Ground", Vec3(0))->AddComponent<MeshCollider>();
-         m->vertices = {Vec3(0), Vec3(1, 0, 0), Vec3(0, 0, 1)};
+         m->SetVertices({Vec3(0), Vec3(1, 0, 0), Vec3(0, 0, 1)});
          return m;
        },
        "[Physics] MeshCollider of [Ground]: the mesh has no triangles; the collider is left out of the "
@@ -61,8 +61,8 @@ TEST_F(PhysicsBadInput, BadShapesAreLeftOutWithAnError) {
       {"mesh index out of range",
        [](PhysicsBadInput& t) {
          auto* m = t.Object("Ground", Vec3(0))->AddComponent<MeshCollider>();
-         m->vertices = {Vec3(0), Vec3(1, 0, 0), Vec3(0, 0, 1)};
-         m->triangles = {0, 1, 3};
+         m->SetVertices({Vec3(0), Vec3(1, 0, 0), Vec3(0, 0, 1)});
+         m->SetTriangles({0, 1, 3});
          return m;
        },
        "[Physics] MeshCollider of [Ground]: triangle index 3 is out of range (3 vertices); the collider is "
@@ -89,7 +89,7 @@ TEST_F(PhysicsBadInput, ABadShapeIsTakenBackOnceMended) {
   SphereCollider* ball = Sphere("Ball", Vec3(0), -2.f);
   Steps(5);
   EXPECT_EQ(log.Count(LogLevel::Error, "radius -2"), 1u) << "reported once, not every step";
-  ball->radius = 1;
+  ball->SetRadius(1);
   Steps(1);
   EXPECT_TRUE(ball->isInSimulation());
   EXPECT_EQ(physics.OverlapSphere(Vec3(0), 0.1f).size(), 1u);

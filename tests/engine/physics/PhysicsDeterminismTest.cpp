@@ -21,10 +21,10 @@ struct SceneRun {
   }
 
   void Build() {
-    Make("Ground", Vec3(0, -0.5f, 0))->AddComponent<BoxCollider>()->size = Vec3(400, 1, 400);
+    Make("Ground", Vec3(0, -0.5f, 0))->AddComponent<BoxCollider>()->SetSize(Vec3(400, 1, 400));
     // A car on four wheels.
     GameObject* car = Make("Car", Vec3(0, 1, 0));
-    car->AddComponent<BoxCollider>()->size = Vec3(1.8f, 0.5f, 4);
+    car->AddComponent<BoxCollider>()->SetSize(Vec3(1.8f, 0.5f, 4));
     auto* rb = car->AddComponent<Rigidbody>();
     rb->mass = 1000;
     rb->SetCenterOfMass(Vec3(0, -0.2f, 0));
@@ -40,7 +40,7 @@ struct SceneRun {
       float fi = static_cast<float>(i);
       GameObject* go = Make("Zombie", Vec3(-6 + 0.37f * fi, 2 + 0.9f * fi, 8 + 0.13f * fi));
       go->transform()->SetRotation(Math::Euler(7 * fi, 11 * fi, 13 * fi));
-      go->AddComponent<CapsuleCollider>()->height = 1.8f;
+      go->AddComponent<CapsuleCollider>()->SetHeight(1.8f);
       auto* body = go->AddComponent<Rigidbody>();
       body->mass = 70;
       bodies.push_back(body);
@@ -49,7 +49,7 @@ struct SceneRun {
     Rigidbody* prev = nullptr;
     for (int i = 0; i < 4; ++i) {
       GameObject* link = Make("Link", Vec3(4, 5 - 0.6f * static_cast<float>(i), 0));
-      link->AddComponent<SphereCollider>()->radius = 0.25f;
+      link->AddComponent<SphereCollider>()->SetRadius(0.25f);
       auto* body = link->AddComponent<Rigidbody>();
       body->isKinematic = i == 0;
       if (prev) {

@@ -48,9 +48,9 @@ TEST_F(PhysicsExactRays, AgreeWithTheConvexCastOnStaticShapes) {
   Sphere("Ball", Vec3(-10, 0, 10), 1.5f);
   GameObject* capObj = Object("Capsule", Vec3(0, 0, -10));
   auto* cap = capObj->AddComponent<CapsuleCollider>();
-  cap->radius = 0.5f;
-  cap->height = 4;
-  cap->direction = 0;
+  cap->SetRadius(0.5f);
+  cap->SetHeight(4);
+  cap->SetDirection(0);
   capObj->transform()->SetRotation(Math::Euler(0, 30, 0));
   physics.SyncTransforms();
 
@@ -85,9 +85,9 @@ TEST_F(PhysicsExactRays, AgreeWithTheConvexCastOnABodysShapes) {
   // A body of a box and a sphere on two children: each hit names its child.
   GameObject* root = Object("Body", Vec3(0, 3, 0));
   GameObject* boxObj = Object("BoxPart", Vec3(0, 3, 0), 0, root->transform());
-  boxObj->AddComponent<BoxCollider>()->size = Vec3(2, 1, 1);
+  boxObj->AddComponent<BoxCollider>()->SetSize(Vec3(2, 1, 1));
   GameObject* ballObj = Object("BallPart", Vec3(0, 4, 0), 0, root->transform());
-  ballObj->AddComponent<SphereCollider>()->radius = 0.5f;
+  ballObj->AddComponent<SphereCollider>()->SetRadius(0.5f);
   root->transform()->SetRotation(Math::Euler(0, 45, 10));
   Body(root->transform(), 2)->isKinematic = true;
   physics.SyncTransforms();

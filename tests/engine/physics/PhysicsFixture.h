@@ -32,16 +32,16 @@ class PhysicsTest : public ::testing::Test {
                    bool trigger = false) {
     GameObject* go = Object(name, pos, layer);
     auto* c = go->AddComponent<BoxCollider>();
-    c->size = size;
-    c->isTrigger = trigger;
+    c->SetSize(size);
+    c->SetIsTrigger(trigger);
     return c;
   }
   SphereCollider* Sphere(const std::string& name, const Vec3& pos, float radius = 0.5f, int layer = 0,
                          bool trigger = false) {
     GameObject* go = Object(name, pos, layer);
     auto* c = go->AddComponent<SphereCollider>();
-    c->radius = radius;
-    c->isTrigger = trigger;
+    c->SetRadius(radius);
+    c->SetIsTrigger(trigger);
     return c;
   }
   /// A static slab whose top is at y = 0.

@@ -151,9 +151,9 @@ TEST_F(PhysicsQueries, TheNearestHitIsTheFirstOfAllHitsInACrowdedScene) {
     } else {
       GameObject* go = Object("Capsule", at);
       auto* cap = go->AddComponent<CapsuleCollider>();
-      cap->radius = u(0.1f, 0.8f);
-      cap->height = u(0.3f, 4);
-      cap->direction = i % 2;
+      cap->SetRadius(u(0.1f, 0.8f));
+      cap->SetHeight(u(0.3f, 4));
+      cap->SetDirection(i % 2);
       c = cap;
     }
     c->transform()->SetRotation(Math::Euler(u(0, 90), u(0, 360), 0));

@@ -106,7 +106,7 @@ TEST_F(PhysicsTriggers, TriggersOnABodyReportToTheBodyAndIgnoreItsOwnShapes) {
   car->AddComponent<BoxCollider>();  // the car's solid body
   GameObject* sensor = Object("Sensor", Vec3(1, 0, 0), 0, car->transform());
   auto* box = sensor->AddComponent<BoxCollider>();
-  box->isTrigger = true;
+  box->SetIsTrigger(true);
   sensor->AddComponent<TriggerRecorder>();
   Step(1);
   EXPECT_TRUE(Take().empty()) << "the sensor does not see its own body";

@@ -18,8 +18,8 @@ class PhysicsWheels : public PhysicsTest {
   void BuildCar(const Vec3& at = Vec3(0, 1, 0)) {
     GameObject* root = Object("Car", at, 9);
     auto* body = root->AddComponent<BoxCollider>();
-    body->size = Vec3(1.8f, 0.5f, 4.f);
-    body->center = Vec3(0, 0.4f, 0);
+    body->SetSize(Vec3(1.8f, 0.5f, 4.f));
+    body->SetCenter(Vec3(0, 0.4f, 0));
     car = root->AddComponent<Rigidbody>();
     car->mass = 1000;
     car->SetCenterOfMass(Vec3(0, -0.2f, 0));

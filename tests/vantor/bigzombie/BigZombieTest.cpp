@@ -55,7 +55,7 @@ struct RobotScene : ::testing::Test {
     carObj->transform()->SetPosition(Vec3(0, 0.5f, -30));
     GameObject* carBody = w.CreateUnderConstruction("body", carObj->transform());
     carBody->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
-    carBody->AddComponent<BoxCollider>()->size = Vec3(1.6f, 1, 3);
+    carBody->AddComponent<BoxCollider>()->SetSize(Vec3(1.6f, 1, 3));
     car = carObj->AddComponent<Vantor::Game::Car::Car>();
     w.FinishConstruction(carBody);
     w.FinishConstruction(carObj);
@@ -65,9 +65,9 @@ struct RobotScene : ::testing::Test {
     robot = w.CreateTemplate("robot");
     robot->SetLayer(LayersManager::LAYER_INDEX_ENEMY);
     auto* cap = robot->AddComponent<CapsuleCollider>();
-    cap->radius = 0.5f;
-    cap->height = 2.5f;
-    cap->center = Vec3(0, 1.25f, 0);
+    cap->SetRadius(0.5f);
+    cap->SetHeight(2.5f);
+    cap->SetCenter(Vec3(0, 1.25f, 0));
     GameObject* sprite = w.CreateTemplate("sprite", robot->transform());
     auto* anim = sprite->AddComponent<Animation>();
     anim->SetPlayAutomatically(false);
@@ -114,7 +114,7 @@ struct RobotScene : ::testing::Test {
     GameObject* wall = w.CreateUnderConstruction("wall");
     wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
     wall->transform()->SetPosition(at);
-    wall->AddComponent<BoxCollider>()->size = size;
+    wall->AddComponent<BoxCollider>()->SetSize(size);
     w.FinishConstruction(wall);
     return wall;
   }
@@ -122,7 +122,7 @@ struct RobotScene : ::testing::Test {
     GameObject* p = w.CreateUnderConstruction("prop");
     p->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
     p->transform()->SetPosition(at);
-    p->AddComponent<BoxCollider>()->size = Vec3(3, 3, 1);
+    p->AddComponent<BoxCollider>()->SetSize(Vec3(3, 3, 1));
     *counter = p->AddComponent<PushCounter>();
     w.FinishConstruction(p);
     return p;

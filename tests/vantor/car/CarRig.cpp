@@ -30,8 +30,8 @@ GameObject* Make(World& w, const char* name, GameObject* parent, const Vec3& loc
 }
 BoxCollider* Box(GameObject* go, const Vec3& size, bool trigger) {
   auto* b = go->AddComponent<BoxCollider>();
-  b->size = size;
-  b->isTrigger = trigger;
+  b->SetSize(size);
+  b->SetIsTrigger(trigger);
   return b;
 }
 }  // namespace

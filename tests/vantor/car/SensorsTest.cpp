@@ -20,7 +20,7 @@ GameObject* Block(World& w, const char* name, Vec3 at, Vec3 size, int layer) {
   GameObject* go = w.CreateGameObject(name);
   go->SetLayer(layer);
   go->transform()->SetPosition(at);
-  go->AddComponent<BoxCollider>()->size = size;
+  go->AddComponent<BoxCollider>()->SetSize(size);
   return go;
 }
 
@@ -29,8 +29,8 @@ TEST(ContactSensor, RecordsStaticAndCrashableSceneryInOneStepAndReadsConsume) {
   GameObject* s = w.CreateUnderConstruction("sensor");
   s->AddComponent<Rigidbody>()->isKinematic = true;
   auto* box = s->AddComponent<BoxCollider>();
-  box->size = Vec3(4, 1, 1);
-  box->isTrigger = true;
+  box->SetSize(Vec3(4, 1, 1));
+  box->SetIsTrigger(true);
   auto* sensor = s->AddComponent<ColliderHit>();
   w.FinishConstruction(s);
   GameObject* wall = Block(w, "wall", Vec3(-1.5f, 0, 0), Vec3(0.5f), 10);

@@ -47,7 +47,7 @@ TEST(Autopilot, KillZonesAheadAreThreatsAsWideAsTheirBox) {
   auto zone = [&](engine::Vec3 at, engine::Vec3 size) {
     auto* go = world.CreateGameObject("zone");
     go->transform()->SetPosition(at);
-    go->AddComponent<engine::BoxCollider>()->size = size;
+    go->AddComponent<engine::BoxCollider>()->SetSize(size);
     go->AddComponent<Vantor::Game::Fx::FxKillTriger>();
   };
   const engine::Vec3 at(0, 0, 0), fwd(0, 0, 1);

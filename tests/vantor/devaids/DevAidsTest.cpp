@@ -43,7 +43,7 @@ struct DragScene {
     w.System<PhysicsWorld>();
     GameObject* ground = w.CreateGameObject("Ground");
     ground->transform()->SetPosition(Vec3(0, -0.5f, 0));
-    ground->AddComponent<BoxCollider>()->size = Vec3(100, 1, 100);
+    ground->AddComponent<BoxCollider>()->SetSize(Vec3(100, 1, 100));
 
     GameObject* camObj = w.CreateGameObject("Main Camera");
     camObj->SetTag("MainCamera");
@@ -57,7 +57,7 @@ struct DragScene {
     GameObject* go = w.CreateGameObject(name);
     go->SetLayer(layer);
     go->transform()->SetPosition(pos);
-    go->AddComponent<BoxCollider>()->size = Vec3(1);
+    go->AddComponent<BoxCollider>()->SetSize(Vec3(1));
     auto* rb = go->AddComponent<Rigidbody>();
     rb->mass = 20;
     return rb;
@@ -120,7 +120,7 @@ TEST(DragRigidbody, TheDraggedBodyStillCollides) {
   DragScene s;
   GameObject* wall = s.w.CreateGameObject("Wall");
   wall->transform()->SetPosition(Vec3(2, 1.5f, 0));
-  wall->AddComponent<BoxCollider>()->size = Vec3(0.4f, 3, 6);
+  wall->AddComponent<BoxCollider>()->SetSize(Vec3(0.4f, 3, 6));
   s.PressOverCrate();
   ASSERT_TRUE(s.drag->IsDragging());
   s.input.InjectMousePosition(s.ScreenOf(Vec3(5, 0.5f, -0.5f)));

@@ -66,7 +66,7 @@ struct FxScene : ::testing::Test {
     GameObject* g = w.CreateGameObject("unit");
     g->SetLayer(layer);
     g->transform()->SetPosition(at);
-    g->AddComponent<SphereCollider>()->radius = radius;
+    g->AddComponent<SphereCollider>()->SetRadius(radius);
     return g->AddComponent<HitRecorder>();
   }
   FxExplo* Explo(std::vector<std::string> layers) {
@@ -86,7 +86,7 @@ struct FxScene : ::testing::Test {
     auto* car = root->AddComponent<Vantor::Game::Car::Car>();
     GameObject* c = w.CreateGameObject("ColliderBottom", root->transform());
     c->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
-    c->AddComponent<BoxCollider>()->size = Vec3(1.6f, 1, 3);
+    c->AddComponent<BoxCollider>()->SetSize(Vec3(1.6f, 1, 3));
     w.FinishConstruction(root);
     w.Frame(0.02f);
     car->SetEnabled(false);
@@ -96,7 +96,7 @@ struct FxScene : ::testing::Test {
   Rigidbody* FreeBody(const Vec3& at, float radius = 0.2f) {
     GameObject* g = w.CreateGameObject("body");
     g->transform()->SetPosition(at);
-    g->AddComponent<SphereCollider>()->radius = radius;
+    g->AddComponent<SphereCollider>()->SetRadius(radius);
     auto* rb = g->AddComponent<Rigidbody>();
     rb->useGravity = false;
     return rb;
@@ -159,7 +159,7 @@ TEST_F(FxScene, ExplosionKillsTheCarThroughItsUnitOrThroughAColliderBelowIt) {
   // A collider on the car's root (the unit itself) is a trigger kill.
   car->msgKillSomething = false;
   part->transform()->SetParent(nullptr);
-  car->gameObject()->AddComponent<SphereCollider>()->radius = 0.3f;
+  car->gameObject()->AddComponent<SphereCollider>()->SetRadius(0.3f);
   Explo({"Player"});
   Frames(10);
   EXPECT_TRUE(car->msgTriggerKill);
@@ -229,7 +229,7 @@ TEST_F(FxScene, PushedObjectSwitchedOffAndOnGoesBackAndIsThrownAgain) {
   parent->transform()->SetPosition(Vec3(5, 0, 0));
   GameObject* g = w.CreateUnderConstruction("piece", parent->transform());
   g->transform()->SetLocalPosition(Vec3(0, 1, 0));
-  g->AddComponent<SphereCollider>()->radius = 0.1f;
+  g->AddComponent<SphereCollider>()->SetRadius(0.1f);
   g->AddComponent<Rigidbody>()->useGravity = false;
   auto* p = g->AddComponent<FxPush>();
   p->angle = Vec3(0, 2, 0);
@@ -277,7 +277,7 @@ TEST_F(FxScene, RandomDrawsStayWithinTheirRanges) {
 
 TEST_F(FxScene, SprayThrowsItsCopiesFromWhereItIsAndRemovesThemAfterTheirLiveTime) {
   GameObject* piece = w.CreateTemplate("shard");
-  piece->AddComponent<SphereCollider>()->radius = 0.1f;
+  piece->AddComponent<SphereCollider>()->SetRadius(0.1f);
   auto* body = piece->AddComponent<Rigidbody>();
   body->useGravity = false;
   body->mass = 5;  // a velocity change ignores the mass
@@ -311,8 +311,8 @@ TEST_F(FxScene, KillZoneKillsOneCarOnceAndShowsItsLookWhereTheCarEntered) {
   GameObject* zone = w.CreateUnderConstruction("zone");
   zone->transform()->SetPosition(Vec3(0, 0, 10));
   auto* box = zone->AddComponent<BoxCollider>();
-  box->size = Vec3(6, 2, 4);
-  box->isTrigger = true;
+  box->SetSize(Vec3(6, 2, 4));
+  box->SetIsTrigger(true);
   auto* k = zone->AddComponent<FxKillTriger>();
   k->pref = mark;
   k->showPrefTime = 1;
@@ -337,15 +337,15 @@ TEST_F(FxScene, KillZoneKillsOneCarOnceAndShowsItsLookWhereTheCarEntered) {
 TEST_F(FxScene, KillZoneIgnoresWhatIsNotTheCar) {
   GameObject* zone = w.CreateUnderConstruction("zone");
   auto* box = zone->AddComponent<BoxCollider>();
-  box->size = Vec3(6, 2, 4);
-  box->isTrigger = true;
+  box->SetSize(Vec3(6, 2, 4));
+  box->SetIsTrigger(true);
   auto* k = zone->AddComponent<FxKillTriger>();
   w.FinishConstruction(zone);
   Rigidbody* zombie = FreeBody(Vec3(0, 0, 0), 0.3f);  // default layer
   zombie->gameObject()->SetLayer(LayersManager::LAYER_INDEX_ENEMY);
   GameObject* loose = w.CreateGameObject("loose");  // Player layer, but no car above it
   loose->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
-  loose->AddComponent<SphereCollider>()->radius = 0.3f;
+  loose->AddComponent<SphereCollider>()->SetRadius(0.3f);
   loose->AddComponent<Rigidbody>()->isKinematic = true;
   Frames(3);
   EXPECT_FALSE(k->car);

@@ -53,7 +53,7 @@ struct TriggerScene : ::testing::Test {
     root->AddComponent<Rigidbody>()->isKinematic = true;
     GameObject* body = w.CreateGameObject("ColliderBottom", root->transform());
     body->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
-    body->AddComponent<BoxCollider>()->size = Vec3(0.4f);
+    body->AddComponent<BoxCollider>()->SetSize(Vec3(0.4f));
     w.FinishConstruction(root);
     return root;
   }

@@ -49,7 +49,7 @@ struct GiftScene : ::testing::Test {
     carObj->SetTag("Player");
     carObj->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
     carObj->transform()->SetPosition(Vec3(0, 0.5f, -50));
-    carObj->AddComponent<BoxCollider>()->size = Vec3(1.6f, 1, 3);
+    carObj->AddComponent<BoxCollider>()->SetSize(Vec3(1.6f, 1, 3));
     car = carObj->AddComponent<Vantor::Game::Car::Car>();
     w.FinishConstruction(carObj);
     w.Frame(0.02f);
@@ -75,7 +75,7 @@ struct GiftScene : ::testing::Test {
     for (int i = 0; i < 4; ++i) {
       GameObject* piece = w.CreateTemplate("piece", crash->transform());
       piece->transform()->SetLocalPosition(Vec3(0, 1.f + static_cast<float>(i), 0));
-      piece->AddComponent<SphereCollider>()->radius = 0.1f;
+      piece->AddComponent<SphereCollider>()->SetRadius(0.1f);
       piece->AddComponent<Rigidbody>()->useGravity = false;
     }
     return t;
@@ -239,7 +239,7 @@ struct BreakableCrate {
     for (int i = 0; i < n; ++i) {
       GameObject* p = w.CreateGameObject("piece", crash->transform());
       p->transform()->SetLocalPosition(Vec3(static_cast<float>(i), 2, 0));
-      p->AddComponent<SphereCollider>()->radius = 0.1f;
+      p->AddComponent<SphereCollider>()->SetRadius(0.1f);
       pieces.push_back(p->AddComponent<Rigidbody>());
       pieces.back()->useGravity = false;
     }

@@ -16,7 +16,7 @@ GameObject* Wall(World& w, float face, int layer = 10) {
   GameObject* go = w.CreateGameObject("wall");
   go->SetLayer(layer);
   go->transform()->SetPosition(Vec3(0, 1, face + 0.5f));
-  go->AddComponent<BoxCollider>()->size = Vec3(4, 4, 1);
+  go->AddComponent<BoxCollider>()->SetSize(Vec3(4, 4, 1));
   go->AddComponent<Target>();
   w.System<PhysicsWorld>().SyncTransforms();
   return go;

@@ -39,12 +39,12 @@ struct ChainRig {
     }
     if (capsule) {
       auto* c = weight->AddComponent<CapsuleCollider>();
-      c->radius = 0.3f;
-      c->height = 1.6f;
+      c->SetRadius(0.3f);
+      c->SetHeight(1.6f);
     } else {
       auto* s = weight->AddComponent<SphereCollider>();
-      s->radius = 0.5f;
-      s->center = Vec3(0, 0.1f, 0);
+      s->SetRadius(0.5f);
+      s->SetCenter(Vec3(0, 0.1f, 0));
     }
     crush = weight->AddComponent<CurshingBullet>();
     rig.Run(1);

@@ -57,7 +57,7 @@ GameObject* Block(World& w, const Vec3& at, int layer) {
   GameObject* go = w.CreateGameObject("block");
   go->SetLayer(layer);
   go->transform()->SetPosition(at);
-  go->AddComponent<BoxCollider>()->size = Vec3(0.4f, 2, 0.4f);
+  go->AddComponent<BoxCollider>()->SetSize(Vec3(0.4f, 2, 0.4f));
   go->AddComponent<Target>();
   w.System<PhysicsWorld>().SyncTransforms();
   return go;

@@ -51,7 +51,7 @@ GameObject* AddTarget(World& w, const Vec3& at, int layer, float radius) {
   GameObject* go = w.CreateGameObject("zombie");
   go->SetLayer(layer);
   go->transform()->SetPosition(at);
-  go->AddComponent<SphereCollider>()->radius = radius;
+  go->AddComponent<SphereCollider>()->SetRadius(radius);
   go->AddComponent<Target>();
   w.System<PhysicsWorld>().SyncTransforms();
   return go;

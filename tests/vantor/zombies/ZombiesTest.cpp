@@ -40,7 +40,7 @@ struct ZombieScene : ::testing::Test {
     carObj->SetTag("Player");
     carObj->SetLayer(LayersManager::LAYER_INDEX_PLAYER);
     carObj->transform()->SetPosition(Vec3(0, 0.5f, -30));
-    carObj->AddComponent<BoxCollider>()->size = Vec3(1.6f, 1, 3);
+    carObj->AddComponent<BoxCollider>()->SetSize(Vec3(1.6f, 1, 3));
     car = carObj->AddComponent<Vantor::Game::Car::Car>();
     w.FinishConstruction(carObj);
     w.Frame(0.02f);
@@ -48,18 +48,18 @@ struct ZombieScene : ::testing::Test {
 
     doll = w.CreateTemplate("doll");
     GameObject* pelvis = w.CreateTemplate("Bip01 Pelvis", doll->transform());
-    pelvis->AddComponent<SphereCollider>()->radius = 0.2f;
+    pelvis->AddComponent<SphereCollider>()->SetRadius(0.2f);
     pelvis->AddComponent<Rigidbody>()->useGravity = false;
     coin = w.CreateTemplate("coin");
-    coin->AddComponent<SphereCollider>()->radius = 0.1f;
+    coin->AddComponent<SphereCollider>()->SetRadius(0.1f);
     coin->AddComponent<Rigidbody>()->useGravity = false;
 
     zombie = w.CreateTemplate("zombie");
     zombie->SetLayer(LayersManager::LAYER_INDEX_ENEMY);
     auto* cap = zombie->AddComponent<CapsuleCollider>();
-    cap->radius = 0.3f;
-    cap->height = 1.8f;
-    cap->center = Vec3(0, 0.9f, 0);
+    cap->SetRadius(0.3f);
+    cap->SetHeight(1.8f);
+    cap->SetCenter(Vec3(0, 0.9f, 0));
     w.CreateTemplate("sprite", zombie->transform())->AddComponent<Animation>();
     auto* zs = zombie->AddComponent<ZombieSmall>();
     zs->dieDoll = doll;
@@ -83,8 +83,8 @@ struct ZombieScene : ::testing::Test {
     area->SetLayer(layer);
     area->transform()->SetPosition(Vec3(50, 0, 50));
     auto* box = area->AddComponent<BoxCollider>();
-    box->size = Vec3(40, 2, 20);
-    box->isTrigger = layer == LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA;
+    box->SetSize(Vec3(40, 2, 20));
+    box->SetIsTrigger(layer == LayersManager::LAYER_INDEX_NO_ZOMBIE_AREA);
     w.FinishConstruction(area);
     return area;
   }
@@ -292,7 +292,7 @@ TEST_F(ZombieScene, AnObstacleAheadStopsTheWalk) {
   GameObject* wall = w.CreateUnderConstruction("wall");
   wall->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC);
   wall->transform()->SetPosition(Vec3(0, 1, 0.7f));
-  wall->AddComponent<BoxCollider>()->size = Vec3(4, 2, 0.2f);
+  wall->AddComponent<BoxCollider>()->SetSize(Vec3(4, 2, 0.2f));
   w.FinishConstruction(wall);
   MoveCar(Vec3(0, 0.5f, 10));
   Frames(10);
@@ -511,7 +511,7 @@ TEST_F(ZombieScene, TheObstacleRayFindsOnlyItsLayersWithinItsReach) {
     GameObject* box = w.CreateGameObject("box");
     box->SetLayer(c.layer);
     box->transform()->SetPosition(Vec3(0, c.top / 2, c.face + 0.5f));
-    box->AddComponent<BoxCollider>()->size = Vec3(2, c.top, 1);
+    box->AddComponent<BoxCollider>()->SetSize(Vec3(2, c.top, 1));
     w.System<PhysicsWorld>().SyncTransforms();
     EXPECT_EQ(z->isObstacle(), c.obstacle) << "layer " << c.layer << " at " << c.face << " top " << c.top;
     w.DestroyImmediate(box);

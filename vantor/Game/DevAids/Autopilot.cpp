@@ -87,7 +87,7 @@ std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at
     if (!zone->enabled()) continue;
     float radius = 2;
     if (auto* box = zone->gameObject()->GetComponent<engine::BoxCollider>()) {
-      const engine::Vec3 size = box->size * zone->transform()->lossyScale();
+      const engine::Vec3 size = box->size() * zone->transform()->lossyScale();
       radius = std::max(std::abs(size.x), std::abs(size.z)) * 0.5f;
     }
     consider(zone->transform()->position(), radius, 0.f);

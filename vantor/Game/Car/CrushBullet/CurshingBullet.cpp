@@ -18,11 +18,11 @@ namespace M = engine::Math;
 
 void CurshingBullet::Awake() {
   if (auto* sphere = GetComponent<engine::SphereCollider>()) {
-    colliRadius = sphere->radius;
-    colliPosition = sphere->center;
+    colliRadius = sphere->radius();
+    colliPosition = sphere->center();
   } else if (auto* capsule = GetComponent<engine::CapsuleCollider>()) {
-    colliRadius = capsule->height * 0.5f;
-    colliPosition = capsule->center;
+    colliRadius = capsule->height() * 0.5f;
+    colliPosition = capsule->center();
   }
   body = GetComponent<engine::Rigidbody>();
   distanceChain.clear();

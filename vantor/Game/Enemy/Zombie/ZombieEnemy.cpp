@@ -54,16 +54,16 @@ bool ZombieEnemy::IsHitMe() {
   if (!capsule) capsule = dynamic_cast<engine::CapsuleCollider*>(GetComponent<engine::Collider>());
   if (!capsule) return false;
   engine::Vec3 p = transform()->position();
-  return world()->System<engine::PhysicsWorld>().CheckCapsule(p, p + engine::Vec3(0, capsule->height, 0),
-                                                             capsule->radius, LayersManager::LAYER_MASK_PLAYER);
+  return world()->System<engine::PhysicsWorld>().CheckCapsule(
+      p, p + engine::Vec3(0, capsule->height(), 0), capsule->radius(), LayersManager::LAYER_MASK_PLAYER);
 }
 
 bool ZombieEnemy::SurelyUntouched(const engine::Vec3& p) {
   engine::CapsuleCollider* capsule = firstCapsule_.get();
   if (!capsule) return false;
   if (!physics_ && !(physics_ = world()->FindSystem<engine::PhysicsWorld>())) return false;
-  const engine::Vec3 top = p + engine::Vec3(0, capsule->height, 0);
-  const float r = capsule->radius;
+  const engine::Vec3 top = p + engine::Vec3(0, capsule->height(), 0);
+  const float r = capsule->radius();
   // Bad values go to the query, which reports them.
   if (!engine::Math::IsFinite(p) || !engine::Math::IsFinite(top) || !std::isfinite(r) || r < 0) return false;
   // A box wider than the query's own quick test: a miss here is a miss there.
@@ -74,11 +74,11 @@ bool ZombieEnemy::SurelyUntouched(const engine::Vec3& p) {
 
 bool ZombieEnemy::isObstacle() const {
   if (!colli) return false;
-  float c = colli->center.y;
+  float c = colli->center().y;
   engine::Vec3 from = transform()->position() + engine::Vec3(0, c - 0.1f * c, 0);
   int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
              LayersManager::LAYER_MASK_NO_WALK;
-  return world()->System<engine::PhysicsWorld>().Raycast(from, Direction(), 2.2f * colli->radius, mask);
+  return world()->System<engine::PhysicsWorld>().Raycast(from, Direction(), 2.2f * colli->radius(), mask);
 }
 
 engine::Quat ZombieEnemy::MakeRandomRotation() {
