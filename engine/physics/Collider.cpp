@@ -33,8 +33,8 @@ void Collider::SetCenter(const Vec3& center) {
   ShapeChanged();
 }
 
-void Collider::ShapeChanged() {
-  if (handle_ && physics_) physics_->ColliderChanged(this);
+void Collider::ShapeChanged(bool rebuild) {
+  if (handle_ && physics_) physics_->ColliderChanged(this, rebuild);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -52,8 +52,9 @@ class Collider : public Behaviour {
 
  protected:
   /// Every setter of the shape calls it: the physics world looks again at
-  /// this collider (and only at the ones it was told about) before the next step.
-  void ShapeChanged();
+  /// this collider (and only at the ones it was told about) before the next
+  /// step, and rebuilds it if its description changed (always with `rebuild`).
+  void ShapeChanged(bool rebuild = false);
 
  private:
   friend class PhysicsWorld;

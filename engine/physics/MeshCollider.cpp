@@ -17,12 +17,12 @@ ColliderShape MeshCollider::Shape() const {
 
 void MeshCollider::SetVertices(std::vector<Vec3> vertices) {
   vertices_ = std::move(vertices);
-  ShapeChanged();
+  ShapeChanged(true);
 }
 
 void MeshCollider::SetTriangles(std::vector<int> triangles) {
   triangles_ = std::move(triangles);
-  ShapeChanged();
+  ShapeChanged(true);
 }
 
 void MeshCollider::SetGrid(float extent, int cells) {
@@ -42,7 +42,7 @@ void MeshCollider::SetGrid(float extent, int cells) {
       // Clockwise seen from above (+Y), the front side in our left-handed frame.
       triangles_.insert(triangles_.end(), {i, i + row, i + 1, i + 1, i + row, i + row + 1});
     }
-  ShapeChanged();
+  ShapeChanged(true);
 }
 
 const bool MeshCollider::registered_ = (Register<MeshCollider, Collider>("MeshCollider")

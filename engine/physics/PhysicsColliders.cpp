@@ -138,6 +138,7 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderRec& r) {
 // own trigger object that follows the body, or static scenery.
 void PhysicsWorld::Impl::Attach(ColliderRec& r) {
   r.needsAttach = false;
+  r.rebuild = false;
   DetachFromBody(r);
   RemoveOwnObject(r);
   r.built = BuildShape(r);

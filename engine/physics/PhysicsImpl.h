@@ -71,6 +71,7 @@ struct ColliderRec final : TransformWatch {
   ColliderRec* sameTransform = nullptr;  // the next collider watching the same transform
   bool touched = false;                  // listed in Impl::touched
   bool attachQueued = false;             // listed in Impl::attachQueue
+  bool rebuild = false;                  // a mesh's data changed; its key holds only the counts
   void PoseChanged() override;
   void LayerChanged() override { PoseChanged(); }
 };

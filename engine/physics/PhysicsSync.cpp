@@ -96,7 +96,7 @@ void PhysicsWorld::Impl::DetectChanges() {
     Vec3 scale = v == r.keyVersion ? Vec3(r.key[10], r.key[11], r.key[12]) : r.t->lossyScale();
     r.keyVersion = v;
     std::array<float, 16> key = KeyOf(c, c.Shape(), scale);
-    if (std::memcmp(key.data(), r.key.data(), sizeof(float) * key.size()) != 0) NeedsAttach(r);
+    if (r.rebuild || std::memcmp(key.data(), r.key.data(), sizeof(float) * key.size()) != 0) NeedsAttach(r);
   }
   for (auto& b : bodies)
     if (b->refused && (ParamsChanged(*b) || b->version != b->rb->transform()->poseVersion()))

@@ -254,8 +254,11 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   impl_->dirty = true;
 }
 
-void PhysicsWorld::ColliderChanged(Collider* c) {
-  if (auto* r = static_cast<ColliderRec*>(c->handle_)) impl_->Touch(*r);
+void PhysicsWorld::ColliderChanged(Collider* c, bool rebuild) {
+  auto* r = static_cast<ColliderRec*>(c->handle_);
+  if (!r) return;
+  r->rebuild = r->rebuild || rebuild;
+  impl_->Touch(*r);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {

@@ -105,8 +105,9 @@ class PhysicsWorld : public WorldSystem {
   // --- engine internal: components register themselves ------------------------
   void AddCollider(Collider* c);
   void RemoveCollider(Collider* c);
-  /// A registered collider's shape fields changed (its setters call this).
-  void ColliderChanged(Collider* c);
+  /// A registered collider's shape fields changed (its setters call this);
+  /// `rebuild` for data its description does not show (a mesh's vertices).
+  void ColliderChanged(Collider* c, bool rebuild);
   void AddBody(Rigidbody* rb);
   void RemoveBody(Rigidbody* rb);
   /// Takes a body out of the simulation after a refused value.
