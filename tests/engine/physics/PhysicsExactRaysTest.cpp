@@ -106,8 +106,8 @@ TEST_F(PhysicsExactRays, ByDefaultRaysAreExactAndWheelProbesCastBoxes) {
   Sphere("Ball", Vec3(-10, 0, 10), 1.5f);
   GameObject* capObj = Object("Capsule", Vec3(10, 0, 10));
   auto* cap = capObj->AddComponent<CapsuleCollider>();
-  cap->radius = 0.5f;
-  cap->height = 3;
+  cap->SetRadius(0.5f);
+  cap->SetHeight(3);
   physics.SyncTransforms();
   struct Case {
     const char* what;
