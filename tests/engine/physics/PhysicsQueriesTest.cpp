@@ -203,10 +203,10 @@ TEST_F(PhysicsQueries, RaysSeeObjectsWhereTheyAreAfterTheyMoveGrowOrGo) {
   Steps(2);
   for (size_t i = 0; i < 15; ++i)
     boxes[i]->transform()->SetPosition(Vec3(u(-100, 100), u(-2, 3), u(-100, 100)));
-  for (size_t i = 15; i < 20; ++i) boxes[i]->size = Vec3(u(70, 150), 1, 2);
+  for (size_t i = 15; i < 20; ++i) boxes[i]->SetSize(Vec3(u(70, 150), 1, 2));
   for (size_t i = 20; i < 30; ++i) world.DestroyImmediate(balls[i]->gameObject());
   Steps(3);
-  for (size_t i = 15; i < 18; ++i) boxes[i]->size = Vec3(2);
+  for (size_t i = 15; i < 18; ++i) boxes[i]->SetSize(Vec3(2));
   Steps(1);
 
   int hits = 0;
