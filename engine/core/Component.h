@@ -1,5 +1,9 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -38,5 +42,32 @@ class Component : public Object {
   static constexpr size_t kNoSlot = static_cast<size_t>(-1);
   size_t typeSlot_ = kNoSlot;  // place in the world's list of its type
 };
+
+/// dynamic_cast<T*>(c), remembered for the last few dynamic types seen: the
+/// answer (null, or where the T lies in the object) depends only on the
+/// component's dynamic type, and searches ask about the same few types over
+/// and over (a wheel for its car's body every step).
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    struct Entry {
+      const std::type_info* type;
+      std::ptrdiff_t offset;
+    };
+    static thread_local Entry cache[16];
+    if (!c) return nullptr;
+    const std::type_info* dynamic = &typeid(*c);
+    Entry& e = cache[(reinterpret_cast<std::uintptr_t>(dynamic) * 0x9E3779B97F4A7C15ull) >> 60];
+    if (e.type != dynamic) {
+      T* p = dynamic_cast<T*>(c);
+      e = {dynamic, p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : kNotA};
+      return p;
+    }
+    return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+  }
+}
 
 }  // namespace engine

@@ -50,7 +50,7 @@ void GameObject::RefreshActive() {
   RefBase self(this);
   // Components may add or remove components from their hooks: walk by index.
   for (size_t i = 0; i < components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+    auto* b = ComponentCast<Behaviour>(components_[i].get());
     if (!b || b->destroyed_) continue;
     if (now && !b->awoken_) {
       b->awoken_ = true;

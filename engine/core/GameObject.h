@@ -53,7 +53,7 @@ class GameObject : public Object {
   T* GetComponent() const {
     for (size_t i = FirstCandidate<T>(); i < components_.size(); ++i)
       if (Component* c = components_[i].get(); !c->destroyed_)
-        if (auto* p = dynamic_cast<T*>(c)) return p;
+        if (auto* p = ComponentCast<T>(c)) return p;
     return nullptr;
   }
   template <class T>
@@ -61,7 +61,7 @@ class GameObject : public Object {
     std::vector<T*> out;
     for (size_t i = FirstCandidate<T>(); i < components_.size(); ++i)
       if (Component* c = components_[i].get(); !c->destroyed_)
-        if (auto* p = dynamic_cast<T*>(c)) out.push_back(p);
+        if (auto* p = ComponentCast<T>(c)) out.push_back(p);
     return out;
   }
   Component* GetComponentOfType(const TypeInfo& type) const;
@@ -100,7 +100,7 @@ class GameObject : public Object {
 
  private:
   // The Transform is always the first component: a search for a type the
-  // Transform cannot be starts after it (saves a failing dynamic_cast).
+  // Transform cannot be starts after it (saves a failing cast).
   template <class T>
   static constexpr size_t FirstCandidate() {
     return std::is_base_of_v<std::remove_cv_t<T>, Transform> ? 0 : 1;

@@ -129,7 +129,7 @@ class World {
     InitTypeTraits<T>();
     std::vector<T*> out;
     for (Component* c : FindObjectsOfType(TypeOf<T>(), includeInactive))
-      if (auto* p = dynamic_cast<T*>(c)) out.push_back(p);
+      if (auto* p = ComponentCast<T>(c)) out.push_back(p);
     return out;
   }
   template <class T>

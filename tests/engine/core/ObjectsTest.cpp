@@ -29,6 +29,20 @@ const auto kReg = Register<Holder, Behaviour>("TestHolder")
                       .Message("OnHit", &Holder::OnHitMessage)
                       .Message("Ping", &Holder::Ping)
                       .Method("Ping", &Holder::Ping);
+
+// A second base puts the interface at a different place in each type.
+struct Scored {
+  virtual ~Scored() = default;
+  int score = 0;
+};
+class Plain : public Behaviour {};
+class ScoredFirst : public Behaviour, public Scored {
+  double pad_[3] = {};
+};
+class ScoredLater : public Holder, public Scored {};
+const auto kRegPlain = Register<Plain, Behaviour>("TestPlain");
+const auto kRegFirst = Register<ScoredFirst, Behaviour>("TestScoredFirst");
+const auto kRegLater = Register<ScoredLater, Holder>("TestScoredLater");
 }  // namespace
 
 TEST(Objects, RefReadsAsNoneAfterEndOfFrameDestroy) {
@@ -129,6 +143,38 @@ TEST(Objects, FindByTagAndTypeAndSendMessage) {
   EXPECT_EQ(w.FindWithTag("Player"), nullptr);
   EXPECT_TRUE(w.FindObjectsOfType<Holder>().empty());
   EXPECT_EQ(w.FindObjectsOfType<Holder>(true).size(), 1u);
+}
+
+// Component searches remember each dynamic type's answer: asked again and
+// again, over types that hold the searched one at different places or not
+// at all, they give what dynamic_cast gives.
+TEST(Objects, ComponentSearchesAgreeWithDynamicCastAcrossTypes) {
+  World w;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = w.CreateGameObject("o" + std::to_string(i));
+    go->AddComponent<Plain>();
+    go->AddComponent<ScoredFirst>()->score = 10 * i + 1;
+    go->AddComponent<ScoredLater>()->score = 10 * i + 2;
+    objects.push_back(go);
+  }
+  for (int round = 0; round < 3; ++round)
+    for (GameObject* go : objects) {
+      std::vector<Scored*> expected;
+      for (Component* c : go->components())
+        if (auto* s = dynamic_cast<Scored*>(c)) expected.push_back(s);
+      EXPECT_EQ(go->GetComponents<Scored>(), expected);
+      ASSERT_EQ(expected.size(), 2u);
+      EXPECT_EQ(go->GetComponent<Scored>(), expected[0]);
+      EXPECT_EQ(go->GetComponent<Scored>()->score % 10, 1);
+      EXPECT_EQ(go->GetComponent<Holder>(), dynamic_cast<Holder*>(go->GetComponent<ScoredLater>()));
+      EXPECT_EQ(go->GetComponents<Behaviour>().size(), 3u);
+      EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+    }
+  EXPECT_EQ(w.FindObjectsOfType<Holder>().size(), 3u);
+  std::vector<ScoredLater*> later = w.FindObjectsOfType<ScoredLater>();
+  ASSERT_EQ(later.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(later[static_cast<size_t>(i)]->score, 10 * i + 2);
 }
 
 TEST(Objects, RegistryKnowsFieldsMethodsAndBases) {
