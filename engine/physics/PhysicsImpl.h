@@ -382,9 +382,6 @@ struct PhysicsWorld::Impl {
   struct OverlapCallback;
   std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
                                  bool first);
-
-  // --- the box test before a blade's rays (PhysicsLayerBounds.cpp) ---------------------
-  std::vector<const btDbvtNode*> boxStack;  // kept between tests
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Quick tests before queries: the broadphase bounds of the objects on the
 // query's layers against a box around its shapes (the few objects of a
-// sparse mask one by one, or a walk of the broadphase's trees).
+// sparse mask one by one, or the broadphase's own box test).
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <bit>
@@ -87,24 +87,19 @@ bool PhysicsWorld::MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layer
       }
     return false;
   }
-  std::vector<const btDbvtNode*>& stack = im.boxStack;
-  for (const btDbvt& tree : im.broadphase.m_sets) {
-    if (!tree.m_root) continue;
-    stack.clear();
-    stack.push_back(tree.m_root);
-    while (!stack.empty()) {
-      const btDbvtNode* node = stack.back();
-      stack.pop_back();
-      if (!Intersect(node->volume, box)) continue;
-      if (node->isinternal()) {
-        stack.push_back(node->childs[0]);
-        stack.push_back(node->childs[1]);
-      } else if (candidate(static_cast<const btDbvtProxy*>(node->data))) {
-        return true;
-      }
+  // The broadphase's own box test (its index of columns) lists the same
+  // leaves Bullet's trees would.
+  struct Any : btBroadphaseAabbCallback {
+    const Impl::QueryFilter& f;
+    bool found = false;
+    explicit Any(const Impl::QueryFilter& qf) : f(qf) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (!found && f.Proxy(proxy)) found = true;
+      return !found;
     }
-  }
-  return false;
+  } any(f);
+  im.broadphase.aabbTest(ToBt(boxMin), ToBt(boxMax), any);
+  return any.found;
 }
 
 }  // namespace engine
