@@ -44,7 +44,7 @@ struct JointRec;
 struct ColliderRec final : TransformWatch {
   PhysicsWorld::Impl* im = nullptr;
   Collider* c = nullptr;
-  Transform* t = nullptr;  // the collider's, kept: the step reads them all
+  Transform* t = nullptr;  // the collider's, kept (and watched)
   GameObject* go = nullptr;
   uint64_t serial = 0;
   BodyRec* owner = nullptr;  // the body it moves with (compound child or attached trigger)
