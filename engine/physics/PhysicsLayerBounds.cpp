@@ -78,13 +78,11 @@ bool PhysicsWorld::MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layer
   const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(boxMin), ToBt(boxMax));
   // A ray's candidates are the leaves whose bounds it crosses and that pass
   // the same filter; a ray inside the box crosses only bounds that meet it.
-  auto candidate = [&](const btDbvtProxy* proxy) { return f.Proxy(proxy); };
   if (im.layerIndex.Count(mask) <= kFewObjects) {
     for (uint32_t m = mask; m; m &= m - 1)
-      for (const btCollisionObject* o : im.layerIndex.Layer(std::countr_zero(m))) {
-        auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
-        if (proxy && Intersect(proxy->leaf->volume, box) && candidate(proxy)) return true;
-      }
+      for (const btCollisionObject* o : im.layerIndex.Layer(std::countr_zero(m)))
+        if (const btDbvtVolume* v = Bounds(o); v && Intersect(*v, box) && f.Proxy(o->getBroadphaseHandle()))
+          return true;
     return false;
   }
   // The broadphase's own box test (its index of columns) lists the same
