@@ -14,8 +14,13 @@
 //   autopilot_share  the part of the frame's CPU time spent in the autopilot
 //                  (it stands in for the player's hands: a played frame
 //                  does not have it);
-//   frame_vs_floor_without_autopilot  (frame - autopilot) / floor.
+//   frame_vs_floor_without_autopilot  (frame - autopilot) / floor;
+//   step_share     the part of the frame spent in the physics step as the
+//                  frame runs it (syncing what the frame moved, which the
+//                  bare step of an unchanged scene does not).
 // The frame and frame_vs_floor include the autopilot, as a headless run does.
+// The shares are read in every fifth frame (clock reads cost time), which
+// the frame's own figure leaves out.
 // Profilers: the timed frames are the calls of TimedFrame (for example
 // valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
 // BM_LevelFrameWithoutEffects/N: the same frames with the level's effects
@@ -78,6 +83,30 @@ class TimedAutopilot : public Vantor::Game::DevAids::Autopilot {
 };
 const auto kTimedAutopilot =
     engine::Register<TimedAutopilot, Vantor::Game::DevAids::Autopilot>("BenchTimedAutopilot");
+
+// Two systems around the physics step (the only system with a fixed step)
+// that read the clock before and after it.
+struct StepClock {
+  bool counting = false;
+  double started = 0, seconds = 0;
+};
+template <int kOrder>
+class StepClockSystem : public WorldSystem {
+ public:
+  using WorldSystem::WorldSystem;
+  int Order() const override { return kOrder; }
+  void FixedStep(float) override {
+    if (!clock || !clock->counting) return;
+    if constexpr (kOrder < kPhysicsOrder)
+      clock->started = CpuSeconds();
+    else
+      clock->seconds += CpuSeconds() - clock->started;
+  }
+  static constexpr int kPhysicsOrder = -100;
+  StepClock* clock = nullptr;
+};
+using StepStart = StepClockSystem<-101>;
+using StepEnd = StepClockSystem<-99>;
 
 std::string ContentDir() { return std::string(VANTOR_SOURCE_DIR) + "/content"; }
 
@@ -174,8 +203,10 @@ void LevelFrames(benchmark::State& state, bool effects) {
   std::unique_ptr<World> w;
   uint32_t seed = 7;
   int frames = kTimedFrames;
-  double live = 0, cpu = 0, autopilotCpu = 0;
+  double live = 0, cpu = 0, sampledCpu = 0, autopilotCpu = 0;
+  int timed = 0;
   TimedAutopilot* autopilot = nullptr;
+  StepClock step;
   for (auto _ : state) {
     if (frames == kTimedFrames || !CarDriving()) {
       state.PauseTiming();
@@ -188,27 +219,39 @@ void LevelFrames(benchmark::State& state, bool effects) {
       }
       frames = 0;
       autopilot = w->FindObjectOfType<TimedAutopilot>();
-      autopilot->counting = true;
+      w->System<StepStart>().clock = &step;
+      w->System<StepEnd>().clock = &step;
       state.ResumeTiming();
     }
-    double t0 = CpuSeconds(), a0 = autopilot->seconds;
+    const bool sample = frames % 5 == 4;
+    autopilot->counting = step.counting = sample;
+    const double a0 = autopilot->seconds, t0 = CpuSeconds();
     TimedFrame(*w);
-    cpu += CpuSeconds() - t0;
-    autopilotCpu += autopilot->seconds - a0;
+    const double spent = CpuSeconds() - t0;
+    if (sample) {
+      sampledCpu += spent;
+      autopilotCpu += autopilot->seconds - a0;
+    } else {
+      cpu += spent;
+      ++timed;
+    }
     ++frames;
     state.PauseTiming();
     live += static_cast<double>(Live(*w));
     state.ResumeTiming();
   }
   const double iters = static_cast<double>(state.iterations());
-  const double meanLive = live / iters, meanCpu = cpu / iters, meanAutopilot = autopilotCpu / iters;
+  const double meanLive = live / iters, meanCpu = timed > 0 ? cpu / timed : 0;
+  const double autopilotShare = sampledCpu > 0 ? autopilotCpu / sampledCpu : 0;
+  const double meanAutopilot = autopilotShare * meanCpu;
   if (!effects) {
     state.counters["live"] = meanLive;
     return;
   }
   frameCost[n] = meanCpu;
   state.counters["live"] = meanLive;
-  if (meanCpu > 0) state.counters["autopilot_share"] = meanAutopilot / meanCpu;
+  state.counters["autopilot_share"] = autopilotShare;
+  if (sampledCpu > 0) state.counters["step_share"] = step.seconds / sampledCpu;
   if (auto it = floorCost.find(n); it != floorCost.end() && it->second > 0) {
     state.counters["frame_vs_floor"] = meanCpu / it->second;
     state.counters["frame_vs_floor_without_autopilot"] = (meanCpu - meanAutopilot) / it->second;
