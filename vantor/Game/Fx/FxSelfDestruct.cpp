@@ -2,7 +2,7 @@
 
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "vantor/Game/LayersManager.h"
 
 namespace Vantor::Game::Fx {
@@ -16,7 +16,13 @@ void FxSelfDestruct::OnEnable() {
 
 void FxSelfDestruct::Update() {
   if (blown_) return;
-  bool near = engine::Physics::CheckSphere(*world(), tme->position() + center, radius * 1.5f, layerCollision);
+  const engine::Vec3 at = tme->position() + center;
+  const float reach = radius * 1.5f;
+  // Mostly nothing of the crowd is near: the broadphase's bounds answer
+  // before the sphere is built (a little slack for rounding).
+  const engine::Vec3 box(reach + 0.05f);
+  auto& physics = world()->System<engine::PhysicsWorld>();
+  bool near = physics.MayHitInBox(at - box, at + box, layerCollision) && physics.CheckSphere(at, reach, layerCollision);
   currentTime -= time().deltaTime;
   if (currentTime < 0 || near) Bumm();
 }
