@@ -123,6 +123,7 @@ class GameObject : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   size_t worldIndex_ = 0;
+  size_t tagSlot_ = 0;  // place in the world's list of its tag
   bool destroyPending_ = false;
   bool dying_ = false;  // being destroyed now: hooks see their object, nothing revives it
 };

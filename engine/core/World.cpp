@@ -65,13 +65,21 @@ struct HookList {
   std::vector<Behaviour*> items;
   size_t dead = 0;
 };
+
+// The objects of one tag in the order they got it. A leaving object leaves
+// a hole (a crowd's deaths would otherwise shift the whole list each time);
+// the holes are closed once they are the larger part.
+struct TagList {
+  std::vector<GameObject*> items;
+  size_t dead = 0;
+};
 }  // namespace
 
 struct World::Impl {
   std::vector<std::unique_ptr<GameObject>> objects;
   HookList lists[3];
   std::vector<Ref<Behaviour>> pendingStart;
-  std::unordered_map<std::string, std::vector<GameObject*>> tags;
+  std::unordered_map<std::string, TagList> tags;
   std::unordered_map<const TypeInfo*, std::vector<Component*>> byType;
   std::vector<RefBase> destroyQueue;
   std::vector<std::pair<double, RefBase>> timedDestroys;
@@ -120,7 +128,7 @@ GameObject* World::NewObject(std::string name, Transform* parent, int sceneId) {
   t->gameObject_ = go;
   go->transform_ = t;
   go->components_.emplace_back(t);
-  if (!go->isTemplate()) impl_->tags[go->tag_].push_back(go);
+  if (!go->isTemplate()) AddToTag(go);
   if (parent) {
     t->parent_ = parent;
     parent->children_.push_back(t);
@@ -419,8 +427,7 @@ void World::DestroyNow(GameObject* go) {
   }
   for (GameObject* g : tree) {
     if (!g->isTemplate()) {
-      auto& tv = impl_->tags[g->tag_];
-      tv.erase(std::remove(tv.begin(), tv.end(), g), tv.end());
+      RemoveFromTag(g, g->tag_);
       for (auto& c : g->components_) UnregisterComponent(c.get());
     }
   }
@@ -462,11 +469,34 @@ void World::ProcessDestroyQueue() {
   }
 }
 
+void World::AddToTag(GameObject* go) {
+  TagList& l = impl_->tags[go->tag_];
+  go->tagSlot_ = l.items.size();
+  l.items.push_back(go);
+}
+
+void World::RemoveFromTag(GameObject* go, const std::string& tag) {
+  auto it = impl_->tags.find(tag);
+  if (it == impl_->tags.end()) return;
+  TagList& l = it->second;
+  if (go->tagSlot_ >= l.items.size() || l.items[go->tagSlot_] != go) return;
+  l.items[go->tagSlot_] = nullptr;
+  if (++l.dead * 2 < l.items.size()) return;
+  size_t w = 0;
+  for (GameObject* g : l.items)
+    if (g) {
+      g->tagSlot_ = w;
+      l.items[w++] = g;
+    }
+  l.items.resize(w);
+  l.dead = 0;
+}
+
 GameObject* World::FindWithTag(const std::string& tag) const {
   auto it = impl_->tags.find(tag);
   if (it == impl_->tags.end()) return nullptr;
-  for (GameObject* g : it->second)
-    if (g->activeInHierarchy()) return g;
+  for (GameObject* g : it->second.items)
+    if (g && g->activeInHierarchy()) return g;
   return nullptr;
 }
 
@@ -474,8 +504,8 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
   std::vector<GameObject*> out;
   auto it = impl_->tags.find(tag);
   if (it == impl_->tags.end()) return out;
-  for (GameObject* g : it->second)
-    if (g->activeInHierarchy()) out.push_back(g);
+  for (GameObject* g : it->second.items)
+    if (g && g->activeInHierarchy()) out.push_back(g);
   return out;
 }
 
@@ -531,9 +561,8 @@ std::vector<GameObject*> World::RootGameObjects() const {
 
 void World::OnTagChanged(GameObject* go, const std::string& oldTag) {
   if (go->isTemplate()) return;
-  auto& v = impl_->tags[oldTag];
-  v.erase(std::remove(v.begin(), v.end(), go), v.end());
-  impl_->tags[go->tag_].push_back(go);
+  RemoveFromTag(go, oldTag);
+  AddToTag(go);
 }
 
 // --- behaviours -------------------------------------------------------------

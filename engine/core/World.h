@@ -218,6 +218,8 @@ class World {
   GameObject* CopyTree(const GameObject& original, Transform* parent, int sceneId,
                        std::vector<std::pair<const Object*, Object*>>& map);
   GameObject* NewObject(std::string name, Transform* parent, int sceneId);
+  void AddToTag(GameObject* go);
+  void RemoveFromTag(GameObject* go, const std::string& tag);
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void ProcessDestroyQueue();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
@@ -175,6 +178,42 @@ TEST(Objects, ComponentSearchesAgreeWithDynamicCastAcrossTypes) {
   std::vector<ScoredLater*> later = w.FindObjectsOfType<ScoredLater>();
   ASSERT_EQ(later.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(later[static_cast<size_t>(i)]->score, 10 * i + 2);
+}
+
+TEST(Objects, TagLookupsKeepTheOrderObjectsGotTheirTagInWhileMostOfThemGo) {
+  // A leaving object leaves a hole in its tag's list, closed once holes are
+  // the larger part: lookups see the others in order through both.
+  World w;
+  std::vector<GameObject*> all, want, other;
+  for (int i = 0; i < 100; ++i) {
+    all.push_back(w.CreateGameObject("z" + std::to_string(i)));
+    all.back()->SetTag("Enemy");
+  }
+  for (int i = 0; i < 100; ++i) {
+    if (i % 3 == 0) {
+      w.DestroyImmediate(all[static_cast<size_t>(i)]);
+    } else if (i % 7 == 0) {
+      all[static_cast<size_t>(i)]->SetTag("Other");
+      other.push_back(all[static_cast<size_t>(i)]);
+    } else {
+      want.push_back(all[static_cast<size_t>(i)]);
+    }
+  }
+  EXPECT_EQ(w.FindGameObjectsWithTag("Enemy"), want);
+  EXPECT_EQ(w.FindGameObjectsWithTag("Other"), other);
+  EXPECT_EQ(w.FindWithTag("Enemy"), want.front());
+  for (size_t i = 0; i + 5 < want.size(); ++i) w.DestroyImmediate(want[i]);
+  want.erase(want.begin(), want.end() - 5);
+  EXPECT_EQ(w.FindGameObjectsWithTag("Enemy"), want) << "after the holes were closed";
+  EXPECT_EQ(w.FindWithTag("Enemy"), want.front());
+  other.front()->SetTag("Enemy");  // joins at the end
+  want.push_back(other.front());
+  want.push_back(w.CreateGameObject("late"));
+  want.back()->SetTag("Enemy");
+  EXPECT_EQ(w.FindGameObjectsWithTag("Enemy"), want);
+  EXPECT_EQ(w.FindGameObjectsWithTag("Other"), std::vector<GameObject*>(other.begin() + 1, other.end()));
+  want.front()->SetActive(false);
+  EXPECT_EQ(w.FindWithTag("Enemy"), want[1]);
 }
 
 TEST(Objects, RegistryKnowsFieldsMethodsAndBases) {
