@@ -144,7 +144,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::CreateUnderConstruction(std::string name, Transform* parent) {
-  GameObject* go = NewObject(std::move(name), parent, activeSceneId_);
+  GameObject* go = NewObject(std::move(name), parent, ConstructionSceneId());
   go->constructing_ = true;
   return go;
 }
@@ -274,7 +274,8 @@ GameObject* World::CopyTree(const GameObject& original, Transform* parent, int s
 GameObject* World::InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
                                    const Quat* rotation, const Component* want, Component** found) {
   CopyMap map;
-  GameObject* root = CopyTree(original, parent, parent ? parent->gameObject()->sceneId_ : activeSceneId_, map);
+  GameObject* root =
+      CopyTree(original, parent, parent ? parent->gameObject()->sceneId_ : activeSceneId_, map);
   // Place the copy before it wakes, so Awake sees its final pose.
   if (position) root->transform()->SetPosition(*position);
   if (rotation) root->transform()->SetRotation(*rotation);
@@ -289,8 +290,8 @@ GameObject* World::Copy(const GameObject& original, Transform* parent, CopyInto 
                         std::vector<std::pair<const Object*, Object*>>* copies) {
   CopyMap map;
   int sceneId = into == CopyInto::Templates ? GameObject::kTemplateScene
-                : parent                   ? parent->gameObject()->sceneId_
-                                           : activeSceneId_;
+                : parent                    ? parent->gameObject()->sceneId_
+                                            : ConstructionSceneId();
   GameObject* root = CopyTree(original, parent, sceneId, map);
   if (into == CopyInto::Templates) {
     // Template objects never wake, so they are never under construction.
@@ -718,9 +719,10 @@ static void ResumeSequences(std::vector<std::unique_ptr<CoRecord>>& v, const Tim
 
 // --- scenes -----------------------------------------------------------------
 
-void World::SetSceneBuilder(SceneBuilder build, SceneExists exists) {
+void World::SetSceneBuilder(SceneBuilder build, SceneExists exists, SceneStager stage) {
   sceneBuilder_ = std::move(build);
   sceneExists_ = std::move(exists);
+  sceneStager_ = std::move(stage);
 }
 
 bool World::LoadScene(const std::string& name) {
@@ -745,17 +747,26 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
 }
 
 bool World::LoadSceneNow(const std::string& name) {
-  if (!sceneExists_ || !sceneExists_(name)) {
+  std::vector<GameObject*> roots;
+  bool staged = false;
+  if (sceneStager_) {
+    staging_ = true;
+    staged = sceneStager_(*this, name, roots);
+    staging_ = false;
+  }
+  if (!staged && (sceneStager_ || !sceneExists_ || !sceneExists_(name))) {
     Log::Error(Format("Scene '{0}' couldn't be loaded: there is no scene of that name", name));
     return false;
   }
-  ReplaceScene(name, true);
+  // By Ref: the current scene's OnDestroy may destroy one at once.
+  std::vector<Ref<GameObject>> held(roots.begin(), roots.end());
+  ReplaceScene(name, true, staged ? &held : nullptr);
   return true;
 }
 
 void World::ReplaceSceneWithEmpty(const std::string& name) { ReplaceScene(name, false); }
 
-void World::ReplaceScene(const std::string& name, bool build) {
+void World::ReplaceScene(const std::string& name, bool build, std::vector<Ref<GameObject>>* staged) {
   for (WorldSystem* s : std::vector(systemOrder_)) s->OnSceneUnloading();
   // By Ref: an OnDestroy may destroy another root at once.
   std::vector<Ref<GameObject>> roots;
@@ -764,7 +775,13 @@ void World::ReplaceScene(const std::string& name, bool build) {
   for (auto& g : roots) DestroyNow(g.get());
   ++activeSceneId_;
   activeScene_ = name;
-  if (build && sceneBuilder_) sceneBuilder_(*this, name);
+  if (staged) {
+    // Waking one root may destroy another: they are held by Ref.
+    for (auto& g : *staged)
+      if (g) FinishConstruction(g.get());
+  } else if (build && sceneBuilder_) {
+    sceneBuilder_(*this, name);
+  }
   sceneLoaded.Invoke(name);
 }
 

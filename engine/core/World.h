@@ -68,6 +68,10 @@ struct AsyncOperation {
 /// installs one; tests install their own). Returns false for an unknown name.
 using SceneBuilder = std::function<bool(World&, const std::string& name)>;
 using SceneExists = std::function<bool(const std::string& name)>;
+/// Builds a named scene's objects under construction while the current scene
+/// still stands (they join the scene that replaces it) and hands over their
+/// roots; false, with nothing of it left, for an unknown or broken scene.
+using SceneStager = std::function<bool(World&, const std::string& name, std::vector<GameObject*>& roots)>;
 
 class World {
  public:
@@ -148,7 +152,9 @@ class World {
   const Time& time() const { return time_; }
 
   // --- scenes -----------------------------------------------------------------
-  void SetSceneBuilder(SceneBuilder build, SceneExists exists);
+  /// With a stager, LoadSceneNow builds the scene once, before the current
+  /// one goes, instead of asking `exists` and then `build`.
+  void SetSceneBuilder(SceneBuilder build, SceneExists exists, SceneStager stage = nullptr);
   const std::string& activeSceneName() const { return activeScene_; }
   /// Loads a scene by name: takes effect at step 7 of this frame. False (and
   /// no operation) for an unknown name.
@@ -224,7 +230,9 @@ class World {
   void DestroyComponentNow(Component* c);
   void ProcessDestroyQueue();
   void ProcessSceneLoads();
-  void ReplaceScene(const std::string& name, bool build);
+  void ReplaceScene(const std::string& name, bool build, std::vector<Ref<GameObject>>* staged = nullptr);
+  /// Roots under construction join the next scene while a stager runs.
+  int ConstructionSceneId() const { return staging_ ? activeSceneId_ + 1 : activeSceneId_; }
 
   Time time_;
   double fixedAccumulator_ = 0;
@@ -233,6 +241,8 @@ class World {
   int asyncFrames_ = 2;
   SceneBuilder sceneBuilder_;
   SceneExists sceneExists_;
+  SceneStager sceneStager_;
+  bool staging_ = false;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemOrder_;
   std::vector<WorldSystem*> systemSlots_;  // by SystemSlot<T>(), filled on first use

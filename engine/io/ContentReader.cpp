@@ -1052,6 +1052,15 @@ bool ContentReader::ReadScene(const std::string& file, std::string_view text, co
   return r.Parse(text, doc) && BuildScene(world_, r, doc, name);
 }
 
+bool ContentReader::StageScene(const std::string& file, std::string_view text, const std::string& name,
+                               std::vector<GameObject*>& roots) {
+  FileReader r(world_, db_, faults_, file, Build::Scene);
+  Json doc;
+  if (!r.Parse(text, doc) || !r.ReadObjects(doc, "scene", name)) return false;
+  roots = r.roots();
+  return true;
+}
+
 bool ContentReader::ReadScene(ParsedScene parsed) {
   FileReader r(world_, db_, faults_, parsed.file_, Build::Scene);
   std::unique_ptr<ParsedScene::Doc> doc = std::move(parsed.doc_);

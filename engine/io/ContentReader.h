@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
@@ -46,6 +47,10 @@ class ContentReader {
   bool ReadScene(const std::string& file, std::string_view text, const std::string& name = "");
   /// Builds a scene from a document CheckScene kept, as ReadScene would from its text.
   bool ReadScene(ParsedScene parsed);
+  /// Builds a scene file's objects as ReadScene does but wakes nothing: the
+  /// caller finishes `roots` (World::FinishConstruction) when the scene starts.
+  bool StageScene(const std::string& file, std::string_view text, const std::string& name,
+                  std::vector<GameObject*>& roots);
   /// Reads a scene file as ReadScene does but keeps nothing and wakes nothing;
   /// `keep`, when given, receives the parsed document of a file without faults.
   bool CheckScene(const std::string& file, std::string_view text, const std::string& name = "",

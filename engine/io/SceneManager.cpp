@@ -14,7 +14,10 @@ namespace fs = std::filesystem;
 SceneManager::SceneManager(World& w) : WorldSystem(w) {
   w.System<AssetDatabase>();
   w.SetSceneBuilder([this](World& world, const std::string& name) { return Build(world, name); },
-                    [this](const std::string& name) { return HasScene(name) && Check(name); });
+                    [this](const std::string& name) { return HasScene(name) && Check(name); },
+                    [this](World& world, const std::string& name, std::vector<GameObject*>& roots) {
+                      return HasScene(name) && Stage(world, name, roots);
+                    });
 }
 
 std::string SceneManager::FileOf(const std::string& name) const {
@@ -55,6 +58,20 @@ bool SceneManager::Check(const std::string& name) {
     ok = ContentReader(world(), faults).CheckScene(file, text, name, &parsed);
   for (auto& f : faults) Log::Error(f.Text());
   if (ok) checked_[name] = std::move(parsed);
+  return ok;
+}
+
+// A load that takes effect at once builds the scene while the current one
+// still stands: the file is read once, and a broken one leaves the scene.
+bool SceneManager::Stage(World& w, const std::string& name, std::vector<GameObject*>& roots) {
+  std::string file = FileOf(name), text, error;
+  ContentFaults faults;
+  bool ok = ContentReader::ReadFile(file, text, error);
+  if (!ok)
+    faults.push_back({file, "", error});
+  else
+    ok = ContentReader(w, faults).StageScene(file, text, name, roots);
+  for (auto& f : faults) Log::Error(f.Text());
   return ok;
 }
 

@@ -40,6 +40,7 @@ class SceneManager : public WorldSystem {
  private:
   std::string FileOf(const std::string& name) const;
   bool Check(const std::string& name);
+  bool Stage(World& w, const std::string& name, std::vector<GameObject*>& roots);
   bool Build(World& w, const std::string& name);
 
   /// Scenes checked for a load that has not taken effect yet, by name.

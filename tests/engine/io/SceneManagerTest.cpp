@@ -102,6 +102,37 @@ TEST_F(SceneManagerTest, UnknownOrBrokenScenesGiveNoOperationAndKeepTheScene) {
                 "Scene 'misnamed' couldn't be loaded: there is no scene of that name"}));
 }
 
+// A load at once builds the new scene before the current one goes: a broken
+// file gives the same faults and leaves nothing of it behind.
+TEST_F(SceneManagerTest, ALoadAtOnceOfABrokenSceneKeepsTheSceneAndLeavesNothingOfIt) {
+  LogCapture log;
+  GameObject* menu = world.Find("Menu");
+  const size_t objects = world.AllGameObjects(true).size();
+  EXPECT_FALSE(scenes.LoadSceneNow("nope"));
+  EXPECT_FALSE(scenes.LoadSceneNow("broken"));
+  EXPECT_FALSE(scenes.LoadSceneNow("misnamed"));
+  EXPECT_EQ(scenes.activeSceneName(), "menu");
+  EXPECT_EQ(world.Find("Menu"), menu);
+  EXPECT_EQ(world.AllGameObjects(true).size(), objects);
+  EXPECT_EQ(loaded, std::vector<std::string>{"menu"});
+  const std::string s = dir.str() + "/scenes/";
+  EXPECT_EQ(log.Texts(LogLevel::Error),
+            (std::vector<std::string>{
+                "Scene 'nope' couldn't be loaded: there is no scene of that name",
+                s + "broken.json: /objects/0/components/0/type: unknown component type 'Nope'",
+                "Scene 'broken' couldn't be loaded: there is no scene of that name",
+                s + "misnamed.json: /scene: the file is named 'misnamed' but says 'other'",
+                "Scene 'misnamed' couldn't be loaded: there is no scene of that name"}));
+  world.Frame(0.02f);
+  EXPECT_EQ(scenes.activeSceneName(), "menu");
+
+  ASSERT_TRUE(scenes.LoadSceneNow("level_1"));
+  EXPECT_EQ(world.Find("Menu"), nullptr);
+  ASSERT_NE(world.FindWithTag("Player"), nullptr);
+  EXPECT_EQ(world.FindWithTag("Player")->GetComponent<IoProbe>()->awakeI, 2);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"menu", "level_1"}));
+}
+
 // The file is read and parsed once, when the load is asked for: what takes
 // effect is the scene as it was checked, even if the file changes meanwhile.
 TEST_F(SceneManagerTest, ALoadBuildsTheSceneAsCheckedWhenItWasAsked) {
