@@ -226,14 +226,21 @@ struct Reader {
   }
 };
 
-std::unique_ptr<Asset> LoadMeshAsset(const std::string& file, std::string& error) {
-  std::unique_ptr<Mesh> m = LoadGltfMesh(file, error);
-  if (m) return m;
-  // The object still shows; the file's fault is reported once, here, and by
-  // the content check.
-  Log::Error(Format("{0}: {1}; drawn as a placeholder", file, error));
-  error.clear();
-  return MakePlaceholderMesh(std::filesystem::path(file).stem().string());
+// The file is read when something first draws the mesh or reads its data;
+// a headless run reads only the meshes that colliders or game logic use.
+std::unique_ptr<Asset> LoadMeshAsset(const std::string& file, std::string&) {
+  std::string name = std::filesystem::path(file).stem().string();
+  auto mesh = std::make_unique<Mesh>(name);
+  mesh->SetDeferredRead([file, name] {
+    std::string error;
+    std::unique_ptr<Mesh> m = LoadGltfMesh(file, error);
+    if (m) return m;
+    // The object still shows; the file's fault is reported once, here, and
+    // by the content check.
+    Log::Error(Format("{0}: {1}; drawn as a placeholder", file, error));
+    return MakePlaceholderMesh(name);
+  });
+  return mesh;
 }
 
 bool CheckMeshFile(const std::string& file, std::string& error) { return LoadGltfMesh(file, error) != nullptr; }

@@ -13,10 +13,25 @@ Mesh::Mesh() { SetType(&TypeOf<Mesh>()); }
 Mesh::Mesh(std::string name) : Mesh() { SetName(std::move(name)); }
 
 void Mesh::RunPending() const {
+  // Meshes are never made const; the read and the update write through the accessors' view.
+  auto& self = const_cast<Mesh&>(*this);
+  if (read_) {
+    auto read = std::move(read_);
+    read_ = nullptr;
+    std::unique_ptr<Mesh> m = read();
+    self.vertices_ = std::move(m->vertices_);
+    self.normals_ = std::move(m->normals_);
+    self.uv_ = std::move(m->uv_);
+    self.triangles_ = std::move(m->triangles_);
+    self.colors_ = std::move(m->colors_);
+    self.bounds_ = m->bounds_;
+    self.placeholder_ = m->placeholder_;
+    ++self.revision_;
+  }
+  if (!pending_) return;
   auto update = std::move(pending_);
   pending_ = nullptr;
-  // Meshes are never made const; the update writes through the accessors' view.
-  update(const_cast<Mesh&>(*this));
+  update(self);
 }
 
 void Mesh::CopyFrom(const Mesh& o) {
@@ -34,6 +49,7 @@ void Mesh::CopyFrom(const Mesh& o) {
 
 void Mesh::Clear() {
   pending_ = nullptr;
+  read_ = nullptr;
   vertices_.clear();
   normals_.clear();
   uv_.clear();

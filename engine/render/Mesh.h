@@ -7,8 +7,11 @@
 // A behaviour that reshapes a mesh every frame (a rippling surface) may hand
 // the work over as a pending update instead: it runs on the next read or
 // write of the mesh's data, so a mesh nobody draws or reads costs nothing.
+// A mesh file is read the same way: at the first use of its data, so a
+// headless run never reads the meshes it only would have drawn.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -31,11 +34,16 @@ class Mesh : public Asset {
   /// changes from scratch. Whoever sets one clears or applies it before the
   /// state it reads goes away.
   void SetPendingUpdate(std::function<void(Mesh&)> update) { pending_ = std::move(update); }
-  /// Runs the pending update now (nothing when there is none).
+  /// Runs the deferred read and the pending update now (nothing when there is none).
   void ApplyPendingUpdate() const {
-    if (pending_) RunPending();
+    if (read_ || pending_) RunPending();
   }
   bool hasPendingUpdate() const { return static_cast<bool>(pending_); }
+  /// The mesh's data comes from `read` (never null: a stand-in for a bad
+  /// file) at the first use of the data, before any pending update; only
+  /// the name is the mesh's own until then.
+  void SetDeferredRead(std::function<std::unique_ptr<Mesh>()> read) { read_ = std::move(read); }
+  bool hasDeferredRead() const { return static_cast<bool>(read_); }
 
   const std::vector<Vec3>& vertices() const {
     ApplyPendingUpdate();
@@ -102,7 +110,10 @@ class Mesh : public Asset {
     return revision_;
   }
   /// True for the stand-in a mesh file that could not be read was given.
-  bool placeholder() const { return placeholder_; }
+  bool placeholder() const {
+    ApplyPendingUpdate();
+    return placeholder_;
+  }
   void SetPlaceholder(bool v) { placeholder_ = v; }
 
  private:
@@ -118,6 +129,7 @@ class Mesh : public Asset {
   uint64_t revision_ = 0;
   bool placeholder_ = false;
   mutable std::function<void(Mesh&)> pending_;
+  mutable std::function<std::unique_ptr<Mesh>()> read_;
 };
 
 }  // namespace engine

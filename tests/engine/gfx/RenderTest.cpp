@@ -360,12 +360,13 @@ TEST_F(Render, BrokenMeshFileDrawsThePlaceholderAndLogsItsError) {
   LogCapture log;
   auto* mesh = dynamic_cast<Mesh*>(world_.System<AssetDatabase>().FindNamed(TypeOf<Mesh>(), "crate"));
   ASSERT_NE(mesh, nullptr);
-  EXPECT_EQ(log.Count(LogLevel::Error, "meshes/crate.glb"), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Error, "meshes/crate.glb"), 0u);  // read when first drawn
   AddCamera();
   AddLight({0, 0, 1});
   GameObject* crate = AddBox("crate", {0, 0, 4}, Vec3(1), {1, 1, 1, 1});
   crate->GetComponent<MeshFilter>()->SetSharedMesh(mesh);
   Color c = Mean(Draw(), kCentre);
+  EXPECT_EQ(log.Count(LogLevel::Error, "meshes/crate.glb"), 1u);
   EXPECT_GT(c.r, 0.4f);  // magenta
   EXPECT_GT(c.b, 0.4f);
   EXPECT_LT(c.g, 0.15f);

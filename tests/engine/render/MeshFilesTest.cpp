@@ -160,11 +160,42 @@ TEST(GltfMesh, ContentGetsAPlaceholderAndTheCheckReportsTheFile) {
   auto* good = dynamic_cast<Mesh*>(w.System<AssetDatabase>().FindNamed(TypeOf<Mesh>(), "good"));
   auto* broken = dynamic_cast<Mesh*>(w.System<AssetDatabase>().FindNamed(TypeOf<Mesh>(), "broken"));
   ASSERT_TRUE(good && broken);
+  // Files are read at the first use of their data (drawing, a collider),
+  // so a bad one is reported then, once.
+  EXPECT_EQ(log.Count(LogLevel::Error, "broken.glb"), 0u);
   EXPECT_FALSE(good->placeholder());
   EXPECT_TRUE(broken->placeholder());
+  EXPECT_EQ(broken->vertexCount(), 24);
   EXPECT_EQ(log.Count(LogLevel::Error, "broken.glb: mesh 0 ('tri') primitive 0 indices"), 1u);
 
   ContentCheck::Result r = ContentCheck::Run(dir.str());
   ASSERT_EQ(r.faults.size(), 1u);
   EXPECT_NE(r.faults[0].file.find("meshes/broken.glb"), std::string::npos);
+}
+
+TEST(GltfMesh, AContentMeshReadsItsFileAtFirstUseBeforeAPendingUpdate) {
+  testsupport::TempDir dir;
+  std::string file = WriteFile(dir, "meshes/tri.glb", TriangleGlb());
+  World w;
+  w.System<AssetDatabase>().SetRoot(dir.str());
+  auto* m = dynamic_cast<Mesh*>(w.System<AssetDatabase>().FindNamed(TypeOf<Mesh>(), "tri"));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->name(), "tri");
+  EXPECT_TRUE(m->hasDeferredRead());
+  // An update set before anything read the mesh works on the file's data.
+  m->SetPendingUpdate([](Mesh& mesh) {
+    std::vector<Vec3> v = mesh.vertices();
+    v[0].y = 7;
+    mesh.SetVertices(v);
+  });
+  std::string error;
+  auto direct = LoadGltfMesh(file, error);
+  ASSERT_TRUE(direct) << error;
+  ASSERT_EQ(m->vertexCount(), 3);
+  EXPECT_FALSE(m->hasDeferredRead());
+  EXPECT_EQ(m->vertices()[0].y, 7);
+  EXPECT_EQ(m->vertices()[1], direct->vertices()[1]);
+  EXPECT_EQ(m->triangles(), direct->triangles());
+  EXPECT_EQ(m->colors(), direct->colors());
+  EXPECT_EQ(m->bounds().max(), direct->bounds().max());
 }
