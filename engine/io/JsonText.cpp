@@ -1,5 +1,8 @@
 #include "engine/io/JsonText.h"
 
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <vector>
@@ -123,9 +126,200 @@ class StrictDom {
   Json* element_ = nullptr;  // the value of the object key just read
 };
 
+// Reads the common case (ASCII text, the one-letter escapes, numbers of at
+// most 18 digits) and hands StrictDom the events nlohmann's parser would,
+// in the same order with the same values, without its per-character token
+// copies. Anything else, and every fault, makes it give up: the caller
+// reads the text again with nlohmann's parser, so faults keep their words.
+class QuickReader {
+ public:
+  QuickReader(std::string_view text, StrictDom& dom) : p_(text.data()), end_(text.data() + text.size()), dom_(dom) {}
+
+  // False: not read here (a fault, or a form left to nlohmann's parser).
+  bool Read() {
+    std::vector<bool> inObject;  // the open containers, innermost last
+    for (;;) {
+      bool opened = false;
+      if (!Value(inObject, opened)) return false;
+      if (opened) continue;  // its first value next
+      // After a value: commas and closing brackets up to the next value.
+      for (;;) {
+        SkipSpace();
+        if (inObject.empty()) return p_ == end_;
+        if (p_ == end_) return false;
+        if (*p_ == ',') {
+          ++p_;
+          if (inObject.back() && !Key()) return false;
+          break;
+        }
+        if (*p_ != (inObject.back() ? '}' : ']')) return false;
+        ++p_;
+        const bool object = inObject.back();
+        inObject.pop_back();
+        if (!(object ? dom_.end_object() : dom_.end_array())) return false;
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kUnknownSize = static_cast<size_t>(-1);
+
+  void SkipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  // One value, or the opening of a non-empty container (`opened`; an
+  // object's first key is read too). No recursion: nesting is the caller's
+  // stack.
+  bool Value(std::vector<bool>& inObject, bool& opened) {
+    SkipSpace();
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{':
+        ++p_;
+        if (!dom_.start_object(kUnknownSize)) return false;
+        SkipSpace();
+        if (p_ != end_ && *p_ == '}') {
+          ++p_;
+          return dom_.end_object();
+        }
+        inObject.push_back(true);
+        opened = true;
+        return Key();
+      case '[':
+        ++p_;
+        if (!dom_.start_array(kUnknownSize)) return false;
+        SkipSpace();
+        if (p_ != end_ && *p_ == ']') {
+          ++p_;
+          return dom_.end_array();
+        }
+        inObject.push_back(false);
+        opened = true;
+        return true;
+      case '"':
+        return String(text_) && dom_.string(text_);
+      case 't':
+        return Word("true") && dom_.boolean(true);
+      case 'f':
+        return Word("false") && dom_.boolean(false);
+      case 'n':
+        return Word("null") && dom_.null();
+      default:
+        return Number();
+    }
+  }
+
+  // "key" : (the value follows)
+  bool Key() {
+    SkipSpace();
+    if (p_ == end_ || *p_ != '"' || !String(text_)) return false;
+    SkipSpace();
+    if (p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    return dom_.key(text_);
+  }
+
+  bool Word(std::string_view w) {
+    if (static_cast<size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+    p_ += w.size();
+    return true;
+  }
+
+  bool String(std::string& out) {
+    out.clear();
+    const char* run = ++p_;
+    for (; p_ != end_; ++p_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(run, p_);
+        ++p_;
+        return true;
+      }
+      if (c < 0x20 || c >= 0x80) return false;  // control characters; UTF-8 is checked by nlohmann
+      if (c != '\\') continue;
+      out.append(run, p_);
+      if (++p_ == end_) return false;
+      switch (*p_) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        default: return false;  // \u and bad escapes
+      }
+      run = p_ + 1;
+    }
+    return false;
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? as nlohmann reads it: an
+  // integer when it has neither fraction nor exponent (and fits), else
+  // strtod of the same text.
+  bool Number() {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !Digit(*p_)) return false;
+    if (*p_ == '0')
+      ++p_;
+    else
+      while (p_ != end_ && Digit(*p_)) ++p_;
+    const size_t intDigits = static_cast<size_t>(p_ - start) - (negative ? 1 : 0);
+    bool integer = true;
+    if (p_ != end_ && *p_ == '.') {
+      integer = false;
+      if (++p_ == end_ || !Digit(*p_)) return false;
+      while (p_ != end_ && Digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      integer = false;
+      if (++p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !Digit(*p_)) return false;
+      while (p_ != end_ && Digit(*p_)) ++p_;
+    }
+    if (integer) {
+      if (intDigits > 18) return false;  // may not fit: nlohmann's range checks decide
+      uint64_t v = 0;
+      for (const char* d = start + (negative ? 1 : 0); d != p_; ++d) v = v * 10 + static_cast<uint64_t>(*d - '0');
+      if (negative) return dom_.number_integer(-static_cast<Json::number_integer_t>(v));
+      return dom_.number_unsigned(v);
+    }
+    char buf[64];
+    const size_t n = static_cast<size_t>(p_ - start);
+    if (n >= sizeof buf) return false;
+    std::copy(start, p_, buf);
+    buf[n] = '\0';
+    const double d = std::strtod(buf, nullptr);
+    if (!std::isfinite(d)) return false;  // nlohmann refuses it as an overflow
+    return dom_.number_float(d, kNoText);
+  }
+
+  static inline const Json::string_t kNoText{};
+  const char* p_;
+  const char* end_;
+  StrictDom& dom_;
+  std::string text_;
+};
+
 }  // namespace
 
 bool ParseJsonText(std::string_view text, Json& out, JsonTextFault& fault, size_t maxDepth) {
+  // The quick reader's numbers have a '.'; nlohmann reads them with the C locale's point.
+  if (std::localeconv()->decimal_point == std::string_view(".")) {
+    Json doc;
+    JsonTextFault ignored;  // the full read below finds any fault again, in its own words
+    StrictDom dom(doc, maxDepth, ignored);
+    if (QuickReader(text, dom).Read()) {
+      out = std::move(doc);
+      return true;
+    }
+  }
   Json doc;
   StrictDom dom(doc, maxDepth, fault);
   if (!Json::sax_parse(text.begin(), text.end(), &dom)) return false;
