@@ -11,23 +11,11 @@
 
 #include "app/Commands.h"
 #include "app/PlayWindowed.h"
-#include "app/TreeEditorPanel.h"
-#include "engine/core/World.h"
-#include "engine/io/AssetDatabase.h"
-#include "engine/io/SceneManager.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "vantor/Game/Behavior/Window/TreeEditor.h"
-#if VANTOR_HAS_GFX
-#include "engine/gfx/Window.h"
-#endif
+#include "app/WindowFrontEnd.h"
 
 namespace {
 
-using Vantor::Game::Behavior::Window::TreeEditor;
-
-struct EditArgs {
-  std::string file, scene, object, content;
-};
+using EditArgs = app::TreeEditRequest;
 
 int Edit(const EditArgs& a) {
   std::error_code ec;
@@ -39,48 +27,7 @@ int Edit(const EditArgs& a) {
     std::fprintf(stderr, "edit-tree: the editor needs a window (%s)\n", why.c_str());
     return 1;
   }
-#if VANTOR_HAS_GFX
-  const std::string content = a.content.empty() ? app::DefaultContentDir() : a.content;
-  engine::PlayerPrefs::UseMemory();  // the scene's records must not touch the player's store
-  engine::World world;
-  world.System<engine::AssetDatabase>().SetRoot(content);
-  engine::GameObject* obj = nullptr;
-  if (!a.scene.empty()) {
-    if (!world.System<engine::SceneManager>().LoadSceneNow(a.scene)) {
-      std::fprintf(stderr, "edit-tree: cannot load the scene [%s] from [%s]\n", a.scene.c_str(),
-                   content.c_str());
-      return 2;
-    }
-    obj = world.FindPath(a.object);
-    if (!obj) {
-      std::fprintf(stderr, "edit-tree: the scene [%s] has no object [%s]\n", a.scene.c_str(),
-                   a.object.c_str());
-      return 2;
-    }
-  }
-  auto editor = std::make_unique<TreeEditor>(a.file, obj);
-  if (!editor->tree()) {
-    std::fprintf(stderr, "edit-tree: [%s] does not build (see the errors above)\n", a.file.c_str());
-    return 1;
-  }
-  app::TreeEditorPanel panel(world, content, false);
-  panel.Open(std::move(editor));
-  panel.SetPaused(true);
-  panel.LoadScriptFromEnvironment();
-  engine::WindowOptions o;
-  o.title = "Vantor tree editor - " + a.file;
-  o.contentDir = content;
-  o.escapeQuits = false;
-  if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
-  if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
-  o.tools = [&panel](engine::ImGuiToolSurface& surface, float dt) { panel.OnFrame(surface, dt); };
-  if (!engine::RunWindowed(world, o)) return 1;
-  std::printf("edit-tree: %d edits saved to %s, %d ticks stepped\n", panel.editor()->saves(), a.file.c_str(),
-              panel.editor()->steps());
-  return 0;
-#else
-  return 1;
-#endif
+  return app::OpenWindowFrontEnd()->editTree(a);
 }
 
 const bool kReg = app::AddCommand(

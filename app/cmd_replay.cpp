@@ -13,9 +13,7 @@
 #include "engine/core/World.h"
 #include "vantor/Game/DevAids/Replay.h"
 #include "vantor/Game/DevAids/RunWatch.h"
-#if VANTOR_HAS_GFX
-#include "engine/gfx/Window.h"
-#endif
+#include "app/WindowFrontEnd.h"
 
 namespace {
 using Vantor::Game::DevAids::Replay;
@@ -44,22 +42,6 @@ bool PlayHeadless(engine::World& world, ReplayPlayer& player, RunWatch& watch) {
   return true;
 }
 
-#if VANTOR_HAS_GFX
-void PlayInWindow(engine::World& world, ReplayPlayer& player, RunWatch& watch, const std::string& title) {
-  engine::Window::OpenSound(world);
-  engine::WindowOptions o;
-  o.title = title;
-  if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
-  if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
-  // Recorded frame times, whatever the display takes: the replay stays the run.
-  o.frameTime = [&](float) { return player.Next().value_or(0.02f); };
-  o.afterFrame = [&] {
-    watch.AfterFrame(world);
-    return player.AfterFrame(world);
-  };
-  if (!engine::RunWindowed(world, o)) PlayHeadless(world, player, watch);
-}
-#endif
 
 int PlayReplay(const ReplayArgs& a) {
   std::ifstream in(a.file, std::ios::binary);
@@ -80,15 +62,11 @@ int PlayReplay(const ReplayArgs& a) {
   // The player fills a scratch store from the replay; the watch reads it.
   if (!player.Start(world, a.content)) return Fail("the level " + replay.level + " could not be loaded");
   RunWatch watch(replay.level, replay.seed);
-#if VANTOR_HAS_GFX
-  if (a.window)
-    PlayInWindow(world, player, watch, "Vantor - replay of " + a.file);
-  else
+  const app::WindowFrontEnd* front = a.window ? app::OpenWindowFrontEnd() : nullptr;
+  if (a.window && !front)
+    std::fprintf(stderr, "vantor replay: %s; playing headless\n", app::WindowFrontEndMissing().c_str());
+  if (!front || !front->replay(world, player, watch, "Vantor - replay of " + a.file))
     PlayHeadless(world, player, watch);
-#else
-  if (a.window) std::fprintf(stderr, "vantor replay: no window front end in this build; playing headless\n");
-  PlayHeadless(world, player, watch);
-#endif
   std::fputs(watch.Summary(world).ToText().c_str(), stdout);
   if (!a.verify) return 0;
   if (player.frame() < replay.frames)

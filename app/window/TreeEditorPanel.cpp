@@ -1,6 +1,4 @@
-// Only in builds with the window front end.
-#if VANTOR_HAS_GFX
-#include "app/TreeEditorPanel.h"
+#include "app/window/TreeEditorPanel.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -206,4 +204,3 @@ void TreeEditorPanel::PickInView(const engine::ImGuiToolSurface& surface) {
 }
 
 }  // namespace app
-#endif  // VANTOR_HAS_GFX
