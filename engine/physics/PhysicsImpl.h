@@ -212,6 +212,12 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<JointRec>> joints;
   std::vector<WheelCollider*> wheels;
+  // --- the wheels' order in a step (PhysicsWorld.cpp) -------------------------------
+  // Left to right on even steps, right to left on odd ones; built again when
+  // a wheel joins or leaves.
+  std::vector<WheelCollider*> wheelOrder[2];
+  bool wheelOrderStale = true;
+  void OrderWheels();
   bool dirty = false;
   uint64_t stepCount = 0;
 
@@ -330,9 +336,10 @@ struct PhysicsWorld::Impl {
     bool triggers;
     const BodyRec* ignore = nullptr;
     bool solidOnly = false;
-    // Boxes by Bullet's cast whatever exactBoxRays says (the wheel probes:
-    // the car's grip is tuned to how the cast meets the ground).
-    bool castBoxes = false;
+    // A ray that starts inside a box, sphere or capsule and heads further in
+    // meets it at once (the wheel probes: a wheel whose top is in the ground
+    // is fully compressed).
+    bool insideHits = false;
 
     bool Accept(const ColliderRec* r) const {
       if (!r || !r->c->simulated_) return false;
@@ -366,8 +373,7 @@ struct PhysicsWorld::Impl {
 
   struct RayCallback;
   bool exactRays = true;
-  // With exactRays: boxes too, not only spheres and capsules (except for
-  // queries whose filter says castBoxes: the wheel probes).
+  // With exactRays: boxes too, not only spheres and capsules.
   bool exactBoxRays = true;
   // Rays (PhysicsRays.cpp): the walks' scratch, kept between rays.
   std::vector<const btDbvtNode*> rayStack;
@@ -375,7 +381,7 @@ struct PhysicsWorld::Impl {
   uint64_t rayStep = ~0ull;  // step after which the bodies' ray bounds were last covered
   /// The nearest hit of btCollisionWorld::rayTest, with exact tests for primitives.
   void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
-               bool castBoxes = false);
+               bool insideHits = false);
   /// Every hit, in the order btCollisionWorld::rayTest reports them.
   void RayTestAll(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
   bool CastRay(const Vec3& origin, const Vec3& dir, float len, const QueryFilter& f, RaycastHit* out);

@@ -99,7 +99,7 @@ bool PhysicsWorld::Impl::CastRay(const Vec3& origin, const Vec3& dir, float len,
   RayCallback cb(f);
   cb.t0 = t0;
   cb.span = t1 - t0;
-  RayTest(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb, f.castBoxes);
+  RayTest(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb, f.insideHits);
   if (cb.hits.empty()) return false;
   if (out) {
     const Hit& h = cb.hits[0];
@@ -232,7 +232,7 @@ bool PhysicsWorld::WheelRaycast(const Vec3& origin, const Vec3& direction, float
   if (!im.RayArgs("WheelCollider", origin, direction, maxDistance, dir, len)) return false;
   Impl::QueryFilter f = im.MakeFilter(layerMask, QueryTriggerInteraction::Ignore);
   f.solidOnly = true;
-  f.castBoxes = true;
+  f.insideHits = true;
   f.ignore = ignore ? static_cast<const BodyRec*>(ignore->handle_) : nullptr;
   return im.CastRay(origin, dir, len, f, &hit);
 }

@@ -8,7 +8,7 @@
 //
 // Each candidate is then either cast by Bullet (the GJK cast, after a cheap
 // test that leaves out shapes the ray plainly misses) or answered by
-// RayShapes: by default spheres and capsules, with exact box tests boxes too.
+// RayShapes: by default boxes, spheres and capsules.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
@@ -46,9 +46,12 @@ struct ChildInfoAdder : btCollisionWorld::RayResultCallback {
 };
 
 // The exact test of one primitive shape at `pose`; false when the shape is
-// not one it tests (the caller asks Bullet then).
+// not one it tests (the caller asks Bullet then). With `insideHits` a ray
+// that starts inside the solid and heads further in meets it at once, with
+// the normal of the surface nearest to its start.
 bool ExactShape(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
-                const btVector3& to, bool boxes, bool& hitIt, float& fraction, btVector3& normal) {
+                const btVector3& to, bool boxes, bool insideHits, bool& hitIt, float& fraction,
+                btVector3& normal) {
   const int type = shape->getShapeType();
   if (!(type == BOX_SHAPE_PROXYTYPE && boxes) && type != SPHERE_SHAPE_PROXYTYPE &&
       type != CAPSULE_SHAPE_PROXYTYPE)
@@ -61,16 +64,27 @@ bool ExactShape(const btCollisionShape* shape, const btTransform& pose, const bt
   if (!(len > 0)) return true;
   d /= len;
   RayShapes::Hit h;
+  bool inside = false;
   if (type == BOX_SHAPE_PROXYTYPE) {
     auto* box = static_cast<const btBoxShape*>(shape);
-    hitIt = RayShapes::RoundedBox(o, d, len, ToVec(box->getHalfExtentsWithMargin()), box->getMargin(), h);
+    const Vec3 half = ToVec(box->getHalfExtentsWithMargin());
+    hitIt = RayShapes::RoundedBox(o, d, len, half, box->getMargin(), h);
+    inside = !hitIt && insideHits && RayShapes::InRoundedBox(o, half, box->getMargin(), h.normal);
   } else if (type == SPHERE_SHAPE_PROXYTYPE) {
-    hitIt = RayShapes::Sphere(o, d, len, static_cast<const btSphereShape*>(shape)->getRadius(), h);
+    const float radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    hitIt = RayShapes::Sphere(o, d, len, radius, h);
+    inside = !hitIt && insideHits && RayShapes::InSphere(o, radius, h.normal);
   } else {
     auto* cap = static_cast<const btCapsuleShape*>(shape);
     Vec3 axis(0);
     axis[cap->getUpAxis()] = cap->getHalfHeight();
     hitIt = RayShapes::Capsule(o, d, len, -axis, axis, cap->getRadius(), h);
+    inside = !hitIt && insideHits && RayShapes::InCapsule(o, -axis, axis, cap->getRadius(), h.normal);
+  }
+  if (inside && Math::Dot(h.normal, d) <= 0) {
+    if (h.normal == Vec3(0)) h.normal = -d;
+    h.t = 0;
+    hitIt = true;
   }
   if (hitIt) {
     fraction = h.t / len;
@@ -168,6 +182,7 @@ struct RayWalk {
   unsigned signs[3];
   btScalar length;
   bool exact, exactBoxes;
+  bool insideHits = false;
   btCollisionWorld::RayResultCallback& user;
 
   RayWalk(const btVector3& f, const btVector3& t, bool ex, bool boxes, btCollisionWorld::RayResultCallback& c)
@@ -196,7 +211,7 @@ struct RayWalk {
     bool hitIt = false;
     float fraction = 0;
     btVector3 normal;
-    if (!ExactShape(shape, pose, from, to, exactBoxes, hitIt, fraction, normal)) {
+    if (!ExactShape(shape, pose, from, to, exactBoxes, insideHits, hitIt, fraction, normal)) {
       if (PlainlyMisses(shape, pose.invXform(from), pose.invXform(to))) return;
       btCollisionObjectWrapper w(nullptr, shape, o, pose, -1, index);
       if (index < 0) {
@@ -352,7 +367,7 @@ struct RayWalk {
 }  // namespace
 
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
-                                 btCollisionWorld::RayResultCallback& cb, bool castBoxes) {
+                                 btCollisionWorld::RayResultCallback& cb, bool insideHits) {
   if (rayStep != stepCount) {
     // Bullet moved the bodies after it set their volumes.
     rayStep = stepCount;
@@ -363,7 +378,8 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
       broadphase.Cover(body->getBroadphaseHandle(), mn, mx);
     }
   }
-  RayWalk walk(from, to, exactRays, exactBoxRays && !castBoxes, cb);
+  RayWalk walk(from, to, exactRays, exactBoxRays, cb);
+  walk.insideHits = insideHits;
   if (!(walk.length > 0)) {
     walk.Tree(broadphase.m_sets[0], rayStack);
     walk.Tree(broadphase.m_sets[1], rayStack);

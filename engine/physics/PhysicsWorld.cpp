@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -294,11 +295,50 @@ void PhysicsWorld::RefuseBody(Rigidbody* rb) {
 void PhysicsWorld::AddWheel(WheelCollider* w) {
   auto& v = impl_->wheels;
   if (std::find(v.begin(), v.end(), w) == v.end()) v.push_back(w);
+  impl_->wheelOrderStale = true;
 }
 
 void PhysicsWorld::RemoveWheel(WheelCollider* w) {
   auto& v = impl_->wheels;
   v.erase(std::remove(v.begin(), v.end(), w), v.end());
+  impl_->wheelOrderStale = true;
+}
+
+// Each wheel sees the impulses of the wheels before it, so the order favours
+// one side. Taken front to back and, on each axle, left to right on even
+// steps and right to left on odd ones (places in their body's frame, in
+// millimetres so that mirrored wheels tie where they should), a car
+// symmetric about its middle line is treated alike on both sides and keeps
+// its line. Wheels are kept with the first wheel of their body.
+void PhysicsWorld::Impl::OrderWheels() {
+  struct Key {
+    size_t group;
+    long across, along;
+    size_t index;
+    WheelCollider* w;
+  };
+  std::vector<Key> keys;
+  std::vector<const Rigidbody*> owners;
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    WheelCollider* w = wheels[i];
+    const Rigidbody* rb = w->attachedRigidbody();
+    size_t group = std::find(owners.begin(), owners.end(), rb) - owners.begin();
+    if (group == owners.size()) owners.push_back(rb);
+    Vec3 at = w->transform()->position();
+    if (rb) at = rb->transform()->InverseTransformPoint(at);
+    keys.push_back({group, std::lround(at.x * 1000.f), std::lround(at.z * 1000.f), i, w});
+  }
+  for (int odd = 0; odd < 2; ++odd) {
+    std::sort(keys.begin(), keys.end(), [odd](const Key& a, const Key& b) {
+      if (a.group != b.group) return a.group < b.group;
+      if (a.along != b.along) return a.along > b.along;
+      if (a.across != b.across) return odd ? a.across > b.across : a.across < b.across;
+      return a.index < b.index;
+    });
+    wheelOrder[odd].clear();
+    for (const Key& k : keys) wheelOrder[odd].push_back(k.w);
+  }
+  wheelOrderStale = false;
 }
 
 void PhysicsWorld::AddJoint(Joint* j) {
@@ -337,11 +377,8 @@ void PhysicsWorld::FixedStep(float dt) {
   im.ApplyChanges();
   im.PushPoses();
   im.layerIndex.BoundsMoved();
-  // Each wheel sees the impulses of the wheels before it; alternating the
-  // order keeps a symmetric car from drifting to one side.
-  std::vector<WheelCollider*> wheels = im.wheels;
-  if (im.stepCount++ % 2 == 1) std::reverse(wheels.begin(), wheels.end());
-  for (WheelCollider* w : wheels) w->Simulate(*this, dt);
+  if (im.wheelOrderStale) im.OrderWheels();
+  for (WheelCollider* w : im.wheelOrder[im.stepCount++ % 2]) w->Simulate(*this, dt);
   im.PushMotion();
   im.dyn.stepSimulation(dt, 0, dt);
   im.CheckBrokenJoints();

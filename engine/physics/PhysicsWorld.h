@@ -44,9 +44,7 @@ class PhysicsWorld : public WorldSystem {
   /// Rays test spheres and capsules, and boxes unless `boxes` is false,
   /// exactly instead of by Bullet's iterative GJK cast, which stops up to
   /// 1 mm short of a surface and misses some short rays into large boxes.
-  /// The default is (true, true). Wheel probes (`WheelRaycast`) test boxes
-  /// by the cast whatever the setting: the car's grip on the ground is
-  /// tuned to it (exact probes make it stick more).
+  /// The default is (true, true).
   bool exactRayTests() const;
   void SetExactRayTests(bool exact, bool boxes = true);
 
@@ -117,6 +115,9 @@ class PhysicsWorld : public WorldSystem {
   void AddJoint(Joint* j);
   void RemoveJoint(Joint* j);
   /// A wheel's ground probe: solid colliders on `layerMask`, never those of `ignore`.
+  /// With exact tests, a probe that starts inside a box, sphere or capsule and
+  /// heads further in meets it at distance 0 (the suspension fully compressed),
+  /// with the normal of the surface nearest to the start.
   bool WheelRaycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                     const Rigidbody* ignore, RaycastHit& hit);
 

@@ -143,6 +143,40 @@ bool RoundedBox(const Vec3& origin, const Vec3& dir, float maxT, const Vec3& hal
   }
   return found && hit.t <= maxT;
 }
+bool InSphere(const Vec3& p, float radius, Vec3& normal) {
+  const float d2 = Math::Dot(p, p);
+  if (d2 > radius * radius) return false;
+  normal = d2 > 0 ? p / std::sqrt(d2) : Vec3(0);
+  return true;
+}
+
+bool InCapsule(const Vec3& p, const Vec3& a, const Vec3& b, float radius, Vec3& normal) {
+  const Vec3 ab = b - a;
+  const float len2 = Math::Dot(ab, ab);
+  const float s = len2 > 0 ? std::clamp(Math::Dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+  return InSphere(p - (a + ab * s), radius, normal);
+}
+
+bool InRoundedBox(const Vec3& p, const Vec3& half, float rounding, Vec3& normal) {
+  const float m = std::max(rounding, 0.f);
+  const Vec3 core = glm::max(half - Vec3(m), Vec3(0));
+  const Vec3 out = glm::max(glm::abs(p) - core, Vec3(0));
+  const float out2 = Math::Dot(out, out);
+  if (out2 > m * m) return false;
+  normal = Vec3(0);
+  if (out2 > 0) {
+    // In the rounding: out from the core box.
+    for (int k = 0; k < 3; ++k) normal[k] = p[k] < 0 ? -out[k] : out[k];
+    normal /= std::sqrt(out2);
+    return true;
+  }
+  // In the core box: the face nearest to it.
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (half[k] - std::fabs(p[k]) < half[axis] - std::fabs(p[axis])) axis = k;
+  normal[axis] = p[axis] < 0 ? -1.f : 1.f;
+  return true;
+}
 
 float SqrSegmentDistance(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1) {
   // The closest points of the two lines, clamped to the segments (Ericson,

@@ -25,6 +25,13 @@ bool Capsule(const Vec3& origin, const Vec3& dir, float maxT, const Vec3& a, con
 /// `rounding` (0 <= rounding <= the smallest half extent).
 bool RoundedBox(const Vec3& origin, const Vec3& dir, float maxT, const Vec3& half, float rounding, Hit& hit);
 
+/// Whether `p` lies in (or on) the solid of the test above of the same name;
+/// `normal` is then the outward normal of the solid's nearest surface (zero
+/// where there is none, at a sphere's centre or on a capsule's axis).
+bool InSphere(const Vec3& p, float radius, Vec3& normal);
+bool InCapsule(const Vec3& p, const Vec3& a, const Vec3& b, float radius, Vec3& normal);
+bool InRoundedBox(const Vec3& p, const Vec3& half, float rounding, Vec3& normal);
+
 /// Squared distance between the segments a0-a1 and b0-b1 (either may be a point).
 float SqrSegmentDistance(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1);
 

@@ -99,9 +99,10 @@ TEST_F(PhysicsExactRays, AgreeWithTheConvexCastOnABodysShapes) {
                           });
 }
 
-// By default rays test every primitive exactly, but wheel probes keep the
-// cast for boxes (the car's grip on the desert's ground is tuned to it).
-TEST_F(PhysicsExactRays, ByDefaultRaysAreExactAndWheelProbesCastBoxes) {
+// By default every ray, wheel probes too, tests primitives exactly. A wheel
+// probe differs only where it starts inside a solid: heading further in, it
+// meets it at once (the wheel is fully compressed); heading out, it goes on.
+TEST_F(PhysicsExactRays, ByDefaultRaysAndWheelProbesAreExact) {
   Box("Box", Vec3(0, 0, 10), Vec3(2, 2, 2));
   Sphere("Ball", Vec3(-10, 0, 10), 1.5f);
   GameObject* capObj = Object("Capsule", Vec3(10, 0, 10));
@@ -109,35 +110,67 @@ TEST_F(PhysicsExactRays, ByDefaultRaysAreExactAndWheelProbesCastBoxes) {
   cap->SetRadius(0.5f);
   cap->SetHeight(3);
   physics.SyncTransforms();
-  struct Case {
-    const char* what;
-    Vec3 origin, dir;
-    bool probeExact;  // a wheel probe is answered as by the exact test, else as by the cast
-  };
-  const Case cases[] = {
-      {"box rounded edge", Vec3(0.99f, 0, 0), Math::Forward, false},
-      {"box from above at a slant", Vec3(0.2f, 6, 9), Vec3(0.1f, -1, 0.2f), false},
-      {"ball", Vec3(-9.6f, 0.4f, 0), Math::Forward, true},
-      {"capsule side", Vec3(10.2f, 0.3f, 0), Math::Forward, true},
-      {"capsule end", Vec3(10.1f, 6, 10.1f), -Math::Up, true},
-  };
   auto same = [](const RaycastHit& a, const RaycastHit& b, const char* what) {
     EXPECT_EQ(a.distance, b.distance) << what;
     EXPECT_EQ(a.normal, b.normal) << what;
     EXPECT_EQ(a.collider.get(), b.collider.get()) << what;
   };
-  for (const Case& c : cases) {
+  struct Case {
+    const char* what;
+    Vec3 origin, dir;
+  };
+  // Where the cast and the exact test differ, so each answer shows which way gave it.
+  const Case outside[] = {
+      {"box rounded edge", Vec3(0.99f, 0, 0), Math::Forward},
+      {"box from above at a slant", Vec3(0.2f, 6, 9), Vec3(0.1f, -1, 0.2f)},
+      {"ball", Vec3(-9.6f, 0.4f, 0), Math::Forward},
+      {"capsule side", Vec3(10.2f, 0.3f, 0), Math::Forward},
+      {"capsule end", Vec3(10.1f, 6, 10.1f), -Math::Up},
+  };
+  for (const Case& c : outside) {
     RaycastHit byDefault, probe, cast, exact;
     ASSERT_TRUE(physics.Raycast(c.origin, c.dir, byDefault)) << c.what;
     ASSERT_TRUE(physics.WheelRaycast(c.origin, c.dir, 100.f, ~0, nullptr, probe)) << c.what;
     physics.SetExactRayTests(false);
     ASSERT_TRUE(physics.Raycast(c.origin, c.dir, cast)) << c.what;
     physics.SetExactRayTests(true);
-    // The two ways differ here, so each answer shows which way gave it.
     ASSERT_NE(cast.distance, byDefault.distance) << c.what;
     ASSERT_TRUE(physics.Raycast(c.origin, c.dir, exact)) << c.what;
     same(byDefault, exact, c.what);
-    same(probe, c.probeExact ? exact : cast, c.what);
+    same(probe, exact, c.what);
+  }
+
+  struct Inside {
+    const char* what;
+    Vec3 origin, dir;
+    Vec3 normal;  // zero: heading out, the probe answers as a ray does
+  };
+  const float d = std::sqrt(0.5f);
+  const Inside inside[] = {
+      {"box, nearest its +x face", Vec3(0.9f, 0.3f, 10), -Math::Right, Math::Right},
+      {"box, at a slant into it", Vec3(0.2f, -0.1f, 9.2f), Vec3(0.3f, 0.2f, 1), -Math::Forward},
+      {"box, in its rounded edge", Vec3(0.98f, 0.98f, 10), Vec3(-d, -d, 0), Vec3(d, d, 0)},
+      {"ball, above its centre", Vec3(-10, 1, 10), -Math::Up, Math::Up},
+      {"ball, at its centre", Vec3(-10, 0, 10), -Math::Up, Math::Up},
+      {"capsule, beside its axis", Vec3(10.3f, 0.2f, 10), -Math::Right, Math::Right},
+      {"capsule, in its end", Vec3(10, 1.3f, 10), -Math::Up, Math::Up},
+      {"box, heading out on to the capsule", Vec3(0.9f, 0, 10), Math::Right, Vec3(0)},
+      {"ball, heading out", Vec3(-10, 1, 10), Math::Up, Vec3(0)},
+  };
+  for (const Inside& c : inside) {
+    RaycastHit probe, ray;
+    bool probeHit = physics.WheelRaycast(c.origin, c.dir, 100.f, ~0, nullptr, probe);
+    bool rayHit = physics.Raycast(c.origin, c.dir, ray);
+    if (c.normal == Vec3(0)) {
+      ASSERT_EQ(probeHit, rayHit) << c.what;
+      if (rayHit) same(probe, ray, c.what);
+      continue;
+    }
+    ASSERT_TRUE(probeHit) << c.what;
+    EXPECT_EQ(probe.distance, 0.f) << c.what;
+    EXPECT_EQ(probe.point, c.origin) << c.what;
+    EXPECT_GT(Math::Dot(probe.normal, c.normal), 0.9999f) << c.what;
+    EXPECT_TRUE(!rayHit || ray.distance > 0) << c.what << ": a plain ray does not meet what it starts in";
   }
 }
 

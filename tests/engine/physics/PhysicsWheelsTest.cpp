@@ -1,6 +1,8 @@
 // A car body on four wheel colliders: it accelerates, brakes to a stop,
 // turns, slides on slippery tyres, and its rpm matches the rolling speed.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/WheelCollider.h"
@@ -172,6 +174,76 @@ TEST_F(PhysicsWheels, AirborneWheelsSpinFreelyAndTestsMaySetRpm) {
   Steps(10);
   EXPECT_GT(wheels[2]->rpm(), 100.f);
   EXPECT_NEAR(car->Velocity().z, 0.f, 1e-4f) << "no ground, no drive";
+}
+
+// The desert's ground is one box far longer and wider than it is thick.
+BoxCollider* LongGround(PhysicsTest& t) { return t.Box("Ground", Vec3(0, -0.5f, 400), Vec3(120, 1, 1100)); }
+
+TEST_F(PhysicsWheels, ProbesMeetALongThinGroundWhereItIs) {
+  BoxCollider* ground = LongGround(*this);
+  physics.SyncTransforms();
+  struct Probe {
+    std::string what;
+    Vec3 origin, dir;
+    float length;
+    float distance;  // < 0: no hit
+  };
+  std::vector<Probe> probes;
+  // A wheel at rest or on its springs, along the whole road and across it.
+  for (float z = -90; z < 890; z += 37.3f)
+    for (float x : {-13.1f, 0.f, 2.6f, 44.f})
+      for (float y : {0.69f, 0.64f, 0.55f, 0.4f, 0.05f})
+        probes.push_back({"down at " + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z),
+                          Vec3(x, y, z), -Math::Up, 0.7f, y});
+  const Vec3 rolled = Math::Normalized(Vec3(std::sin(0.3f), -std::cos(0.3f), 0));
+  const Vec3 grazing = Math::Normalized(Vec3(0.02f, -0.01f, 1));
+  probes.insert(probes.end(), {
+                                  {"a rolled car's probe", Vec3(3, 0.6f, 120), rolled, 0.7f, 0.6f / std::cos(0.3f)},
+                                  {"grazing", Vec3(-2, 0.005f, 300), grazing, 1.f, 0.005f / 0.01f * 1.0002f},
+                                  {"parallel just above", Vec3(-2, 0.001f, 300), Math::Forward, 5.f, -1},
+                                  {"ending just short", Vec3(1, 0.71f, 500), -Math::Up, 0.7f, -1},
+                                  // The wheel's top in the ground: the suspension is fully compressed.
+                                  {"starting within the margin", Vec3(1, -0.02f, 500), -Math::Up, 0.7f, 0},
+                                  {"starting deep inside", Vec3(1, -0.3f, 200), -Math::Up, 0.7f, 0},
+                                  {"starting inside, heading out", Vec3(1, -0.02f, 500), Math::Up, 0.7f, -1},
+                              });
+  int wrong = 0;
+  for (const Probe& p : probes) {
+    RaycastHit hit;
+    bool hitIt = physics.WheelRaycast(p.origin, p.dir, p.length, ~0, nullptr, hit);
+    bool ok = hitIt == (p.distance >= 0);
+    if (ok && hitIt) {
+      ok = std::fabs(hit.distance - p.distance) < 1e-3f && hit.collider.get() == ground &&
+           Math::Dot(hit.normal, Math::Up) > 0.9999f &&
+           Math::Magnitude(hit.point - (p.origin + p.dir * hit.distance)) < 1e-4f;
+    }
+    if (!ok) {
+      ++wrong;
+      ADD_FAILURE() << p.what << ": " << (hitIt ? "hit at " + std::to_string(hit.distance) + " normal " + std::to_string(hit.normal.x) + " " +
+                                     std::to_string(hit.normal.y) + " " + std::to_string(hit.normal.z)
+                               : "no hit")
+                    << ", expected " << (p.distance >= 0 ? "a hit at " + std::to_string(p.distance) : "none");
+    }
+    if (wrong > 20) break;
+  }
+}
+
+// A wheel that loses the road for a step drops its load and grip; a car
+// with its wheels on the road and no steering keeps its line.
+TEST_F(PhysicsWheels, ACarDrivingTheLengthOfALongGroundKeepsEveryWheelOnItAndItsLine) {
+  LongGround(*this);
+  BuildCar(Vec3(0, 0.8f, -80));
+  Steps(50);
+  Drive(600);
+  int lost = 0, steps = 0;
+  for (; steps < 1000; ++steps) {
+    Steps(1);
+    for (auto* w : wheels) lost += w->isGrounded() ? 0 : 1;
+  }
+  EXPECT_GT(car->transform()->position().z, 100.f) << "it drove";
+  EXPECT_EQ(lost, 0) << "wheel steps off the ground of " << steps * 4;
+  EXPECT_LT(std::fabs(Heading()), 0.05f);
+  EXPECT_LT(std::fabs(car->transform()->position().x), 0.05f);
 }
 
 TEST_F(PhysicsWheels, FrictionCurveRisesToTheExtremumAndFallsToTheAsymptote) {
