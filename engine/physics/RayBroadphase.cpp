@@ -33,6 +33,10 @@ btDbvtVolume Needed(const btDbvtProxy* p) {
   return Widened(v, RayBroadphase::kRaySlack);
 }
 
+bool Same(const btDbvtVolume& a, const btDbvtVolume& b) {
+  return a.Mins() == b.Mins() && a.Maxs() == b.Maxs();
+}
+
 int Depth(const btDbvtNode* n) {
   int d = 0;
   for (; n->parent; n = n->parent) ++d;
@@ -91,8 +95,75 @@ void RayBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatc
 
 void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                             btDispatcher* dispatcher) {
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  uint32_t* slot = SlotOf(proxy);
+  if (m_deferedcollide || !slot) {
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    if (slot) Place(*slot, Needed(p));
+    return;
+  }
+  // Bullet searches for pairs when the box leaves the fixed set or its leaf
+  // in the dynamic one (the leaf is then rebuilt around it); the search is
+  // done here instead, after the move.
+  const bool wasFixed = p->stage == STAGECOUNT;
+  const btDbvtVolume leaf = p->leaf->volume;
+  m_deferedcollide = true;
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-  if (uint32_t* slot = SlotOf(proxy)) Place(*slot, Needed(static_cast<btDbvtProxy*>(proxy)));
+  m_deferedcollide = false;
+  // A dynamic leaf holds its box, so the bounds mostly stay as they are.
+  const btDbvtVolume need = Needed(p);
+  if (!Same(need, items_[*slot].bounds)) Place(*slot, need);
+  if (wasFixed || !Same(p->leaf->volume, leaf)) FindPairs(p);
+}
+
+namespace {
+
+// btDbvtBroadphase's own pair offer (its tree collider's), for the walk
+// through the trees that long boxes fall back to.
+struct PairOffer : btDbvt::ICollide {
+  btDbvtBroadphase* bp = nullptr;
+  void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+    if (na == nb) return;
+    auto* pa = static_cast<btDbvtProxy*>(na->data);
+    auto* pb = static_cast<btDbvtProxy*>(nb->data);
+    if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+    bp->m_paircache->addOverlappingPair(pa, pb);
+    ++bp->m_newpairs;
+  }
+};
+
+}  // namespace
+
+void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
+  const btDbvtVolume box = proxy->leaf->volume;
+  // btDbvt's leaf test (Intersect), as the search makes it.
+  auto meets = [&](const btDbvtProxy* p) { return p != proxy && Intersect(p->leaf->volume, box); };
+  if (!Gather(box.Mins(), box.Maxs(), meets)) {
+    PairOffer offer;
+    offer.bp = this;
+    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, offer);
+    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, offer);
+    return;
+  }
+  // Bullet offers every leaf it meets; the cache refuses what the filter
+  // refuses (no change) and finds pairs it holds (no change), so only the
+  // accepted ones need the search's order: new pairs join in that order.
+  btOverlappingPairCache* cache = m_paircache;
+  auto ordered = [proxy](btDbvtProxy* p) {
+    return p->m_uniqueId < proxy->m_uniqueId ? std::make_pair(p, proxy) : std::make_pair(proxy, p);
+  };
+  m_newpairs += static_cast<int>(found_.size());
+  size_t accepted = 0;
+  for (btDbvtProxy* p : found_) {
+    auto [pa, pb] = ordered(p);
+    if (cache->needsBroadphaseCollision(pa, pb)) found_[accepted++] = p;
+  }
+  found_.resize(accepted);
+  std::sort(found_.begin(), found_.end(), SearchedFirst);
+  for (btDbvtProxy* p : found_) {
+    auto [pa, pb] = ordered(p);
+    cache->addOverlappingPair(pa, pb);
+  }
 }
 
 template <class Test>
@@ -115,7 +186,6 @@ bool RayBroadphase::Gather(const btVector3& lo, const btVector3& hi, const Test&
         if (test(it.proxy)) found_.push_back(it.proxy);
       }
     }
-  std::sort(found_.begin(), found_.end(), WalkedFirst);
   return true;
 }
 
@@ -138,6 +208,7 @@ void RayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
     btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
     return;
   }
+  std::sort(found_.begin(), found_.end(), WalkedFirst);
   HandOn(rayCallback);
 }
 
@@ -150,6 +221,7 @@ void RayBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
     btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
     return;
   }
+  std::sort(found_.begin(), found_.end(), WalkedFirst);
   HandOn(callback);
 }
 
@@ -223,9 +295,10 @@ uint32_t RayBroadphase::NewWalk() {
   return walk_;
 }
 
-bool RayBroadphase::WalkedFirst(const btDbvtProxy* a, const btDbvtProxy* b) {
-  const bool aFixed = a->stage == STAGECOUNT, bFixed = b->stage == STAGECOUNT;
-  if (aFixed != bFixed) return !aFixed;
+namespace {
+
+// Within one tree: depth first, second child first.
+bool TreeOrder(const btDbvtProxy* a, const btDbvtProxy* b) {
   const btDbvtNode* na = a->leaf;
   const btDbvtNode* nb = b->leaf;
   int da = Depth(na), db = Depth(nb);
@@ -237,6 +310,20 @@ bool RayBroadphase::WalkedFirst(const btDbvtProxy* a, const btDbvtProxy* b) {
     nb = nb->parent;
   }
   return na->parent->childs[1] == na;
+}
+
+}  // namespace
+
+bool RayBroadphase::WalkedFirst(const btDbvtProxy* a, const btDbvtProxy* b) {
+  const bool aFixed = a->stage == STAGECOUNT, bFixed = b->stage == STAGECOUNT;
+  if (aFixed != bFixed) return !aFixed;
+  return TreeOrder(a, b);
+}
+
+bool RayBroadphase::SearchedFirst(const btDbvtProxy* a, const btDbvtProxy* b) {
+  const bool aFixed = a->stage == STAGECOUNT, bFixed = b->stage == STAGECOUNT;
+  if (aFixed != bFixed) return aFixed;
+  return TreeOrder(a, b);
 }
 
 }  // namespace engine

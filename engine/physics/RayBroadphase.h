@@ -8,6 +8,11 @@
 // box queries (Bullet's own rayTest with a box, aabbTest) look at the
 // columns under their box and hand the objects on in Bullet's walk order.
 //
+// The same columns serve Bullet's pair search: when a box leaves its tree
+// leaf, Bullet looks for every leaf of both trees that meets it; here they
+// are found in the columns and handed on in the order Bullet's search meets
+// them, so the pair cache grows as it would.
+//
 // Every object's bounds here hold its broadphase volume and its shape where
 // it stands (a body moves in the step after its volume was set: the world
 // calls Cover for it), widened by kRaySlack; a ray can only hit an object
@@ -82,6 +87,9 @@ class RayBroadphase : public btDbvtBroadphase {
   /// dynamic set first, then the fixed one; in each, depth first, second
   /// child first). Decides between hits at the same distance.
   static bool WalkedFirst(const btDbvtProxy* a, const btDbvtProxy* b);
+  /// True when the pair search of a moved box (the fixed set first, then
+  /// the dynamic one) meets `a` before `b`.
+  static bool SearchedFirst(const btDbvtProxy* a, const btDbvtProxy* b);
 
  private:
   static uint64_t Key(int x, int z) {
@@ -92,10 +100,13 @@ class RayBroadphase : public btDbvtBroadphase {
   void Unlist(uint32_t i);
   uint32_t* SlotOf(const btBroadphaseProxy* p);
   /// found_: the objects listed in the columns under the box lo-hi that pass
-  /// `test`, in the order of Bullet's walk; false when the box reaches too
-  /// many columns (found_ is left empty).
+  /// `test`, in no particular order; false when the box reaches too many
+  /// columns (found_ is left empty).
   template <class Test>
   bool Gather(const btVector3& lo, const btVector3& hi, const Test& test);
+  /// Bullet's pair search for a box that left its leaf: every other leaf
+  /// that meets it, offered to the pair cache in the search's order.
+  void FindPairs(btDbvtProxy* proxy);
   /// Hands the gathered objects to `callback`.
   void HandOn(btBroadphaseAabbCallback& callback);
 

@@ -1,0 +1,108 @@
+// The ray index finds the pairs of a moved box in its columns instead of
+// Bullet's tree walk; the pair cache must come out as Bullet's own would
+// (the same pairs in the same order: the order the solver meets them).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "engine/physics/RayBroadphase.h"
+
+namespace {
+
+// Two broadphases fed the same calls.
+struct Twin {
+  engine::RayBroadphase ours;
+  btDbvtBroadphase bullet;
+  std::vector<btBroadphaseProxy*> a, b;  // the same object in both, by index
+
+  void Create(const btVector3& mn, const btVector3& mx, int group, int mask) {
+    a.push_back(ours.createProxy(mn, mx, 0, nullptr, group, mask, nullptr));
+    b.push_back(bullet.createProxy(mn, mx, 0, nullptr, group, mask, nullptr));
+  }
+  void Move(size_t i, const btVector3& mn, const btVector3& mx) {
+    ours.setAabb(a[i], mn, mx, nullptr);
+    bullet.setAabb(b[i], mn, mx, nullptr);
+  }
+  void Destroy(size_t i) {
+    ours.destroyProxy(a[i], nullptr);
+    bullet.destroyProxy(b[i], nullptr);
+    a.erase(a.begin() + static_cast<long>(i));
+    b.erase(b.begin() + static_cast<long>(i));
+  }
+  void Step() {
+    ours.calculateOverlappingPairs(nullptr);
+    bullet.calculateOverlappingPairs(nullptr);
+  }
+  // Pairs by the objects' ids, in the cache's order.
+  static std::vector<std::pair<int, int>> Pairs(btDbvtBroadphase& bp) {
+    std::vector<std::pair<int, int>> out;
+    btBroadphasePairArray& pairs = bp.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+      out.emplace_back(pairs[i].m_pProxy0->m_uniqueId, pairs[i].m_pProxy1->m_uniqueId);
+    return out;
+  }
+  void ExpectSame(const char* when, int step) {
+    ASSERT_EQ(Pairs(ours), Pairs(bullet)) << when << " of step " << step;
+    ASSERT_EQ(ours.m_newpairs, bullet.m_newpairs) << when << " of step " << step;
+  }
+};
+
+TEST(RayBroadphasePairs, MovedBoxesLeaveThePairCacheAsBulletsSearchWould) {
+  Twin t;
+  std::mt19937 rng(7);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto box = [&](float x, float z, float half) {
+    return std::make_pair(btVector3(x - half, 0, z - half), btVector3(x + half, 2 * half, z + half));
+  };
+  // Three kinds: two accept each other, the third only the first (some
+  // pairs the filter refuses, as triggers among scenery).
+  const int groups[3] = {1, 2, 4}, masks[3] = {7, 1, 1};
+  // A ground slab and walls (listed apart from the columns), then a crowd
+  // packed into 60 x 60 m so that a moved box meets several at once.
+  t.Create(btVector3(-60, -1, -550), btVector3(60, 0, 550), 1, 7);
+  t.Create(btVector3(-61, 0, -550), btVector3(-60, 5, 550), 1, 7);
+  t.Create(btVector3(60, 0, -550), btVector3(61, 5, 550), 1, 7);
+  for (int i = 0; i < 150; ++i) {
+    auto [mn, mx] = box(uni(-30, 30), uni(-30, 30), uni(0.3f, 2.5f));
+    const int k = i % 3;
+    t.Create(mn, mx, groups[k], masks[k]);
+  }
+  t.Step();
+  ASSERT_NO_FATAL_FAILURE(t.ExpectSame("after creating", 0));
+
+  for (int step = 1; step <= 120; ++step) {
+    for (int m = 0; m < 25; ++m) {
+      const size_t i = 3 + std::uniform_int_distribution<size_t>(0, t.a.size() - 4)(rng);
+      btVector3 mn = static_cast<btDbvtProxy*>(t.b[i])->m_aabbMin;
+      btVector3 mx = static_cast<btDbvtProxy*>(t.b[i])->m_aabbMax;
+      const float roll = uni(0, 1);
+      if (roll < 0.1f) {
+        // The same box again.
+      } else if (roll < 0.5f) {
+        const btVector3 d(uni(-0.3f, 0.3f), 0, uni(-0.3f, 0.3f));  // creeping: some stay in their leaf
+        mn += d, mx += d;
+      } else if (roll < 0.85f) {
+        std::tie(mn, mx) = box(uni(-30, 30), uni(-30, 30), uni(0.3f, 2.5f));  // a jump across the crowd
+      } else if (roll < 0.95f) {
+        mx += btVector3(uni(60, 90), 0, 0);  // long enough for the walls' list
+      } else {
+        mn -= btVector3(uni(100, 200), 0, uni(100, 200));  // more columns than the search looks at
+      }
+      t.Move(i, mn, mx);
+      ASSERT_NO_FATAL_FAILURE(t.ExpectSame("after a move", step));
+    }
+    if (step % 10 == 0) {
+      t.Destroy(3 + static_cast<size_t>(step) % (t.a.size() - 3));
+      auto [mn, mx] = box(uni(-30, 30), uni(-30, 30), 1);
+      t.Create(mn, mx, 1, 7);
+    }
+    t.Step();
+    ASSERT_NO_FATAL_FAILURE(t.ExpectSame("after the step", step));
+  }
+  // The crowd met itself often enough for the order to matter.
+  EXPECT_GT(t.Pairs(t.bullet).size(), 50u);
+}
+
+}  // namespace
