@@ -336,9 +336,9 @@ struct PhysicsWorld::Impl {
     bool triggers;
     const BodyRec* ignore = nullptr;
     bool solidOnly = false;
-    // A ray that starts inside a box, sphere or capsule and heads further in
-    // meets it at once (the wheel probes: a wheel whose top is in the ground
-    // is fully compressed).
+    // A ray that starts inside a box, sphere or capsule of the scenery (not
+    // of a body) and heads further in meets it at once (the wheel probes: a
+    // wheel whose top is in the ground is fully compressed).
     bool insideHits = false;
 
     bool Accept(const ColliderRec* r) const {

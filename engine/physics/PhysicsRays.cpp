@@ -211,7 +211,10 @@ struct RayWalk {
     bool hitIt = false;
     float fraction = 0;
     btVector3 normal;
-    if (!ExactShape(shape, pose, from, to, exactBoxes, insideHits, hitIt, fraction, normal)) {
+    // Only scenery holds a wheel up from inside it: a body would get none of
+    // the wheel's push back.
+    const bool inside = insideHits && o->getUserIndex() == kColliderObject;
+    if (!ExactShape(shape, pose, from, to, exactBoxes, inside, hitIt, fraction, normal)) {
       if (PlainlyMisses(shape, pose.invXform(from), pose.invXform(to))) return;
       btCollisionObjectWrapper w(nullptr, shape, o, pose, -1, index);
       if (index < 0) {

@@ -115,9 +115,10 @@ class PhysicsWorld : public WorldSystem {
   void AddJoint(Joint* j);
   void RemoveJoint(Joint* j);
   /// A wheel's ground probe: solid colliders on `layerMask`, never those of `ignore`.
-  /// With exact tests, a probe that starts inside a box, sphere or capsule and
-  /// heads further in meets it at distance 0 (the suspension fully compressed),
-  /// with the normal of the surface nearest to the start.
+  /// With exact tests, a probe that starts inside a box, sphere or capsule of
+  /// the scenery (a collider without a body) and heads further in meets it at
+  /// distance 0 (the suspension fully compressed), with the normal of the
+  /// surface nearest to the start; inside a body's shape it passes on.
   bool WheelRaycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                     const Rigidbody* ignore, RaycastHit& hit);
 

@@ -100,8 +100,9 @@ TEST_F(PhysicsExactRays, AgreeWithTheConvexCastOnABodysShapes) {
 }
 
 // By default every ray, wheel probes too, tests primitives exactly. A wheel
-// probe differs only where it starts inside a solid: heading further in, it
-// meets it at once (the wheel is fully compressed); heading out, it goes on.
+// probe differs only where it starts inside solid scenery: heading further in,
+// it meets it at once (the wheel is fully compressed); heading out, or inside
+// a body's shape, it goes on.
 TEST_F(PhysicsExactRays, ByDefaultRaysAndWheelProbesAreExact) {
   Box("Box", Vec3(0, 0, 10), Vec3(2, 2, 2));
   Sphere("Ball", Vec3(-10, 0, 10), 1.5f);
@@ -109,6 +110,8 @@ TEST_F(PhysicsExactRays, ByDefaultRaysAndWheelProbesAreExact) {
   auto* cap = capObj->AddComponent<CapsuleCollider>();
   cap->SetRadius(0.5f);
   cap->SetHeight(3);
+  Box("Floor", Vec3(20, -2, 10), Vec3(4, 1, 4));
+  Body(Box("Doll", Vec3(20, 0, 10)), 1)->isKinematic = true;
   physics.SyncTransforms();
   auto same = [](const RaycastHit& a, const RaycastHit& b, const char* what) {
     EXPECT_EQ(a.distance, b.distance) << what;
@@ -156,6 +159,7 @@ TEST_F(PhysicsExactRays, ByDefaultRaysAndWheelProbesAreExact) {
       {"capsule, in its end", Vec3(10, 1.3f, 10), -Math::Up, Math::Up},
       {"box, heading out on to the capsule", Vec3(0.9f, 0, 10), Math::Right, Vec3(0)},
       {"ball, heading out", Vec3(-10, 1, 10), Math::Up, Vec3(0)},
+      {"a body's box, on to the floor below", Vec3(20, 0.2f, 10), -Math::Up, Vec3(0)},
   };
   for (const Inside& c : inside) {
     RaycastHit probe, ray;
