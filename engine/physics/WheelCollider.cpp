@@ -19,6 +19,9 @@ constexpr float kSlipSpeedFloor = 1.0f;
 
 float Sign(float v) { return v < 0 ? -1.f : 1.f; }
 
+// fmod(deg, 360), which is deg itself within a turn either way.
+float KeepTurn(float deg) { return std::fabs(deg) < 360.f ? deg : std::fmod(deg, 360.f); }
+
 bool Finite(const WheelFrictionCurve& c) {
   return std::isfinite(c.extremumSlip) && std::isfinite(c.extremumValue) && std::isfinite(c.asymptoteSlip) &&
          std::isfinite(c.asymptoteValue) && std::isfinite(c.stiffness);
@@ -78,9 +81,13 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 }
 
 void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
+  position = WorldCenter();
+  rotation = transform()->rotation() * Math::AngleAxis(steerAngle, Math::Up) * Math::AngleAxis(spinAngle_, Math::Right);
+}
+
+Vec3 WheelCollider::WorldCenter() const {
   Transform* t = transform();
-  position = t->TransformPoint(center) - t->up() * travel_;
-  rotation = t->rotation() * Math::AngleAxis(steerAngle, Math::Up) * Math::AngleAxis(spinAngle_, Math::Right);
+  return t->TransformPoint(center) - t->up() * travel_;
 }
 
 bool WheelCollider::Valid() {
@@ -116,7 +123,7 @@ void WheelCollider::SpinFree(float dt) {
   omega_ -= omega_ * std::min(1.f, wheelDampingRate * dt / inertia);
   float brake = std::max(0.f, brakeTorque) * dt / inertia;
   omega_ = std::fabs(omega_) <= brake ? 0.f : omega_ - Sign(omega_) * brake;
-  spinAngle_ = std::fmod(spinAngle_ + omega_ * dt * Math::Rad2Deg, 360.f);
+  spinAngle_ = KeepTurn(spinAngle_ + omega_ * dt * Math::Rad2Deg);
 }
 
 void WheelCollider::Simulate(PhysicsWorld& physics, float dt) {
@@ -153,7 +160,8 @@ void WheelCollider::Simulate(PhysicsWorld& physics, float dt) {
 
   // Contact frame: forward turned by the steering, both in the ground plane.
   const Vec3 n = ray.normal;
-  Vec3 forward = Math::AngleAxis(steerAngle, up) * t->forward();
+  Vec3 forward = t->forward();
+  if (steerAngle != 0) forward = Math::AngleAxis(steerAngle, up) * forward;
   Vec3 fwd = Math::Normalized(forward - n * Math::Dot(forward, n));
   Vec3 side = Math::Normalized(Math::Cross(n, fwd));
   const Vec3 contact = ray.point;
@@ -225,7 +233,7 @@ void WheelCollider::Simulate(PhysicsWorld& physics, float dt) {
   } else {
     omega_ = omegaBraked - fx * radius * dt / inertia;
   }
-  spinAngle_ = std::fmod(spinAngle_ + omega_ * dt * Math::Rad2Deg, 360.f);
+  spinAngle_ = KeepTurn(spinAngle_ + omega_ * dt * Math::Rad2Deg);
 
   rb->AddForceAtPosition((fwd * fx + side * fy) * dt, contact, ForceMode::Impulse);
   hit_.forwardSlip = slipF;

@@ -83,6 +83,8 @@ class WheelCollider : public Behaviour {
   /// Where the wheel's mesh belongs: the wheel centre after suspension, turned
   /// by the steering and the spin.
   void GetWorldPose(Vec3& position, Quat& rotation) const;
+  /// GetWorldPose's position alone.
+  Vec3 WorldCenter() const;
   Rigidbody* attachedRigidbody() const;
 
   void OnEnable() override;

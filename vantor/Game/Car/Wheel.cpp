@@ -31,10 +31,7 @@ void Wheel::PlaceMesh() {
   // suspension every physics step (solid ground only, never the car itself):
   // its pose is the hit point lifted by the radius, or the fully extended
   // suspension in the air. Taking it spares a second ray per wheel and frame.
-  engine::Vec3 position;
-  engine::Quat rotation;
-  wheelColli_->GetWorldPose(position, rotation);
-  wheelMesh->SetPosition(position);
+  wheelMesh->SetPosition(wheelColli_->WorldCenter());
 }
 
 void Wheel::Update() {
