@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -21,11 +23,24 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A key as a JSON pointer names it.
+void AppendEscaped(std::string& out, std::string_view key) {
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+}
+
 // A JSON pointer kept as a chain on the stack while reading; it becomes text
 // only when a fault names it.
 struct JPath {
   const JPath* parent = nullptr;
-  const std::string* prefix = nullptr;  // an already rendered start
+  // A start rendered only when a fault names it.
+  const std::function<std::string()>* prefix = nullptr;
   std::string_view key;
   size_t index = 0;
   bool isIndex = false;
@@ -50,20 +65,13 @@ struct JPath {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       const JPath* p = *it;
       if (p->prefix) {
-        out += *p->prefix;
+        out += (*p->prefix)();
       } else if (p->isIndex) {
         out += '/';
         out += std::to_string(p->index);
       } else if (p->parent) {
         out += '/';
-        for (char c : p->key) {
-          if (c == '~')
-            out += "~0";
-          else if (c == '/')
-            out += "~1";
-          else
-            out += c;
-        }
+        AppendEscaped(out, p->key);
       }
     }
     return out;
@@ -195,9 +203,11 @@ class FileReader {
     } else {
       for (size_t i = 0; i < objs->size(); ++i) MakeObject((*objs)[i], nullptr, at.At(i));
       // References may point forwards: fields are read once every object exists.
-      for (auto& p : pending_) {
+      for (size_t i = 0; i < pending_.size(); ++i) {
+        const Pending& p = pending_[i];
+        const std::function<std::string()> where = [this, &doc, i] { return PendingPointer(doc, i); };
         JPath base;
-        base.prefix = &p.pointer;
+        base.prefix = &where;
         ReadFields(p.comp->type(), static_cast<void*>(static_cast<Object*>(p.comp)), *p.fields, base);
       }
     }
@@ -258,8 +268,41 @@ class FileReader {
   struct Pending {
     Component* comp;  // an override that removes it drops the entry
     const Json* fields;
-    std::string pointer;
   };
+
+  // Where pending entry `i`'s fields stand in the file. Rendered for the
+  // first fault that names one (a file without faults renders none), for
+  // all of them in one walk over the document.
+  std::string PendingPointer(const Json& doc, size_t i) {
+    if (pendingPointers_.empty()) {
+      std::unordered_map<const Json*, size_t> wanted;
+      for (size_t k = 0; k < pending_.size(); ++k) wanted.emplace(pending_[k].fields, k);
+      pendingPointers_.resize(pending_.size());
+      std::string at;
+      WalkPointers(doc, at, wanted);
+    }
+    return pendingPointers_[i];
+  }
+
+  void WalkPointers(const Json& j, std::string& at, const std::unordered_map<const Json*, size_t>& wanted) {
+    if (auto w = wanted.find(&j); w != wanted.end()) pendingPointers_[w->second] = at;
+    const size_t mark = at.size();
+    if (j.is_object()) {
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        at += '/';
+        AppendEscaped(at, it.key());
+        WalkPointers(*it, at, wanted);
+        at.resize(mark);
+      }
+    } else if (j.is_array()) {
+      for (size_t k = 0; k < j.size(); ++k) {
+        at += '/';
+        at += std::to_string(k);
+        WalkPointers(j[k], at, wanted);
+        at.resize(mark);
+      }
+    }
+  }
 
   GameObject* NewObject(std::string name, Transform* parent) {
     if (build_ == Build::Scene) return world_.CreateUnderConstruction(std::move(name), parent);
@@ -561,7 +604,7 @@ class FileReader {
     if (!o.valid || o.remove) return;
     if (Component* comp = o.component.get()) {
       if (auto en = e.find("enabled"); en != e.end()) SetEnabled(*en, *comp, at.Key("enabled"));
-      if (auto f = e.find("fields"); f != e.end()) pending_.push_back({comp, &*f, at.Key("fields").Str()});
+      if (auto f = e.find("fields"); f != e.end()) pending_.push_back({comp, &*f});
       return;
     }
     ReadObjectState(e, *o.object, at);
@@ -622,7 +665,7 @@ class FileReader {
       return;
     }
     if (auto e = c.find("enabled"); e != c.end()) SetEnabled(*e, *comp, at.Key("enabled"));
-    if (auto f = c.find("fields"); f != c.end()) pending_.push_back({comp, &*f, at.Key("fields").Str()});
+    if (auto f = c.find("fields"); f != c.end()) pending_.push_back({comp, &*f});
   }
 
   void SetEnabled(const Json& e, Component& comp, const JPath& at) {
@@ -1017,6 +1060,7 @@ class FileReader {
   bool tooMany_ = false;
   std::vector<GameObject*> roots_;
   std::vector<Pending> pending_;
+  std::vector<std::string> pendingPointers_;
 };
 
 }  // namespace
@@ -1024,9 +1068,35 @@ class FileReader {
 ContentReader::ContentReader(World& world, ContentFaults& faults)
     : world_(world), db_(world.System<AssetDatabase>()), faults_(faults) {}
 
-struct ParsedScene::Doc {
+namespace {
+// Empties containers from the leaves up: nlohmann frees a document by moving
+// every value through a stack of its own first, a sixth of a scene's read.
+// Content documents are at most kMaxDepth deep.
+void Release(Json& j) {
+  if (j.is_object()) {
+    auto& members = j.get_ref<Json::object_t&>();
+    for (auto& m : members)
+      if (m.second.is_structured()) Release(m.second);
+    members.clear();
+  } else if (j.is_array()) {
+    auto& items = j.get_ref<Json::array_t&>();
+    for (Json& v : items)
+      if (v.is_structured()) Release(v);
+    items.clear();
+  }
+}
+
+// A parsed file, freed as Release does.
+struct Document {
   Json json;
+  Document() = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document() { Release(json); }
 };
+}  // namespace
+
+struct ParsedScene::Doc : Document {};
 ParsedScene::ParsedScene() = default;
 ParsedScene::~ParsedScene() = default;
 ParsedScene::ParsedScene(ParsedScene&&) noexcept = default;
@@ -1048,15 +1118,15 @@ bool BuildScene(World& world, FileReader& r, const Json& doc, const std::string&
 // ones go, a quarter of a big file's read.
 bool ContentReader::ReadScene(const std::string& file, std::string_view text, const std::string& name) {
   FileReader r(world_, db_, faults_, file, Build::Scene);
-  Json doc;
-  return r.Parse(text, doc) && BuildScene(world_, r, doc, name);
+  Document doc;
+  return r.Parse(text, doc.json) && BuildScene(world_, r, doc.json, name);
 }
 
 bool ContentReader::StageScene(const std::string& file, std::string_view text, const std::string& name,
                                std::vector<GameObject*>& roots) {
   FileReader r(world_, db_, faults_, file, Build::Scene);
-  Json doc;
-  if (!r.Parse(text, doc) || !r.ReadObjects(doc, "scene", name)) return false;
+  Document doc;
+  if (!r.Parse(text, doc.json) || !r.ReadObjects(doc.json, "scene", name)) return false;
   roots = r.roots();
   return true;
 }
@@ -1084,16 +1154,16 @@ bool ContentReader::CheckScene(const std::string& file, std::string_view text, c
 GameObject* ContentReader::ReadTemplate(const std::string& file, std::string_view text,
                                         const std::string& name) {
   FileReader r(world_, db_, faults_, file, Build::Template);
-  Json doc;
-  if (!r.Parse(text, doc) || !r.ReadObjects(doc, "template", name)) return nullptr;
+  Document doc;
+  if (!r.Parse(text, doc.json) || !r.ReadObjects(doc.json, "template", name)) return nullptr;
   return r.roots().front();
 }
 
 std::unique_ptr<Asset> ContentReader::ReadAsset(const std::string& file, std::string_view text) {
   FileReader r(world_, db_, faults_, file, Build::Asset);
-  Json doc;
-  if (!r.Parse(text, doc)) return nullptr;
-  return r.ReadAssetDoc(doc);
+  Document doc;
+  if (!r.Parse(text, doc.json)) return nullptr;
+  return r.ReadAssetDoc(doc.json);
 }
 
 bool ContentReader::ReadFile(const std::string& path, std::string& out, std::string& error) {

@@ -1,5 +1,6 @@
 #include "engine/io/JsonText.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -260,7 +261,7 @@ class QuickReader {
 
   // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? as nlohmann reads it: an
   // integer when it has neither fraction nor exponent (and fits), else
-  // strtod of the same text.
+  // the nearest double to the text, as nlohmann's strtod gives.
   bool Number() {
     const char* start = p_;
     const bool negative = *p_ == '-';
@@ -290,13 +291,10 @@ class QuickReader {
       if (negative) return dom_.number_integer(-static_cast<Json::number_integer_t>(v));
       return dom_.number_unsigned(v);
     }
-    char buf[64];
-    const size_t n = static_cast<size_t>(p_ - start);
-    if (n >= sizeof buf) return false;
-    std::copy(start, p_, buf);
-    buf[n] = '\0';
-    const double d = std::strtod(buf, nullptr);
-    if (!std::isfinite(d)) return false;  // nlohmann refuses it as an overflow
+    // Correctly rounded, as strtod is; out of range (nlohmann refuses an
+    // overflow, keeps an underflow's strtod value) is left to nlohmann.
+    double d = 0;
+    if (std::from_chars(start, p_, d).ec != std::errc{} || !std::isfinite(d)) return false;
     return dom_.number_float(d, kNoText);
   }
 
