@@ -173,8 +173,8 @@ int Shot(const ShotRequest& a, const std::string& level) {
   if (!window.SavePng(a.out)) return 1;
   const engine::RenderStats& st = window.renderStats();
   std::printf("%s: %s seed %u frame %d, %dx%d, shadows %s (%d meshes in %d draws, %d culled, %d particles)\n",
-              a.out.c_str(), level.c_str(), a.seed, a.frame, a.width, a.height, a.shadows.c_str(), st.instances,
-              st.meshDraws, st.culled, st.particles);
+              a.out.c_str(), level.c_str(), a.seed, a.frame, a.width, a.height, a.shadows.c_str(),
+              st.instances, st.meshDraws, st.culled, st.particles);
   return 0;
 }
 
@@ -220,8 +220,8 @@ int EditTree(const TreeEditRequest& a) {
   return 0;
 }
 
-bool PlayReplay(engine::World& world, Vantor::Game::DevAids::ReplayPlayer& player, Vantor::Game::DevAids::RunWatch& watch,
-            const std::string& title) {
+bool PlayReplay(engine::World& world, Vantor::Game::DevAids::ReplayPlayer& player,
+                Vantor::Game::DevAids::RunWatch& watch, const std::string& title) {
   engine::Window::OpenSound(world);
   engine::WindowOptions o;
   o.title = title;

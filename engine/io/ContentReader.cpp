@@ -23,18 +23,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A key as a JSON pointer names it.
-void AppendEscaped(std::string& out, std::string_view key) {
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-}
-
 // A JSON pointer kept as a chain on the stack while reading; it becomes text
 // only when a fault names it.
 struct JPath {
@@ -71,7 +59,7 @@ struct JPath {
         out += std::to_string(p->index);
       } else if (p->parent) {
         out += '/';
-        AppendEscaped(out, p->key);
+        AppendPointerKey(out, p->key);
       }
     }
     return out;
@@ -290,7 +278,7 @@ class FileReader {
     if (j.is_object()) {
       for (auto it = j.begin(); it != j.end(); ++it) {
         at += '/';
-        AppendEscaped(at, it.key());
+        AppendPointerKey(at, it.key());
         WalkPointers(*it, at, wanted);
         at.resize(mark);
       }

@@ -13,19 +13,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string Escape(const std::string& k) {
-  std::string out;
-  for (char c : k) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 // Builds the document as nlohmann's own DOM reader does, but a key an
 // object already holds stops the read: the map would keep only one value.
 // The key is looked up in the object being built, so no set of seen keys
@@ -113,10 +100,13 @@ class StrictDom {
   // The value being read: the key or element index in every open frame.
   std::string PointerHere() const {
     std::string out;
-    for (const Frame& f : open_)
-      out += '/' + (f.container->is_object()
-                        ? Escape(*f.key)
-                        : std::to_string(f.container->get_ref<const Json::array_t&>().size() - 1));
+    for (const Frame& f : open_) {
+      out += '/';
+      if (f.container->is_object())
+        AppendPointerKey(out, *f.key);
+      else
+        out += std::to_string(f.container->get_ref<const Json::array_t&>().size() - 1);
+    }
     return out;
   }
 
@@ -134,7 +124,8 @@ class StrictDom {
 // reads the text again with nlohmann's parser, so faults keep their words.
 class QuickReader {
  public:
-  QuickReader(std::string_view text, StrictDom& dom) : p_(text.data()), end_(text.data() + text.size()), dom_(dom) {}
+  QuickReader(std::string_view text, StrictDom& dom)
+      : p_(text.data()), end_(text.data() + text.size()), dom_(dom) {}
 
   // False: not read here (a fault, or a form left to nlohmann's parser).
   bool Read() {
@@ -242,15 +233,32 @@ class QuickReader {
       out.append(run, p_);
       if (++p_ == end_) return false;
       switch (*p_) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        default: return false;  // \u and bad escapes
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        default:
+          return false;  // \u and bad escapes
       }
       run = p_ + 1;
     }
@@ -287,7 +295,8 @@ class QuickReader {
     if (integer) {
       if (intDigits > 18) return false;  // may not fit: nlohmann's range checks decide
       uint64_t v = 0;
-      for (const char* d = start + (negative ? 1 : 0); d != p_; ++d) v = v * 10 + static_cast<uint64_t>(*d - '0');
+      for (const char* d = start + (negative ? 1 : 0); d != p_; ++d)
+        v = v * 10 + static_cast<uint64_t>(*d - '0');
       if (negative) return dom_.number_integer(-static_cast<Json::number_integer_t>(v));
       return dom_.number_unsigned(v);
     }
@@ -306,6 +315,17 @@ class QuickReader {
 };
 
 }  // namespace
+
+void AppendPointerKey(std::string& out, std::string_view key) {
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+}
 
 bool ParseJsonText(std::string_view text, Json& out, JsonTextFault& fault, size_t maxDepth) {
   // The quick reader's numbers have a '.'; nlohmann reads them with the C locale's point.

@@ -21,4 +21,7 @@ struct JsonTextFault {
 /// than `maxDepth` (0: any depth).
 bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextFault& fault, size_t maxDepth = 0);
 
+/// Appends `key` as a JSON pointer names it ("a/b" as "a~1b", "~" as "~0").
+void AppendPointerKey(std::string& out, std::string_view key);
+
 }  // namespace engine

@@ -14,9 +14,9 @@ TEST(JsonText, ReadsAndRefusesEveryTextAsNlohmannDoes) {
       // numbers: integer kinds, the 18-digit edge, range, float forms
       "0", "-0", "-0.0", "7", "-7", "123456789012345678", "-123456789012345678", "1234567890123456789",
       "12345678901234567890", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
-      "-9223372036854775809", "1.5e+3", "2.50", "1.0", "1E-400", "1e400", "-1e400", "0.1", "4.9e-324", "2.2250738585072011e-308",
-      "1.7976931348623157e308", "1.7976931348623159e308", "0.30000000000000004", "123.456e-7",
-      "0.12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+      "-9223372036854775809", "1.5e+3", "2.50", "1.0", "1E-400", "1e400", "-1e400", "0.1", "4.9e-324",
+      "2.2250738585072011e-308", "1.7976931348623157e308", "1.7976931348623159e308", "0.30000000000000004",
+      "123.456e-7", "0.12345678901234567890123456789012345678901234567890123456789012345678901234567890",
       "1.e3", ".5", "01", "-", "+1", "1e", "1e+", "[-]", "[1 2]",
       // strings and escapes (\u and non-ASCII go through nlohmann's reader)
       R"("a\/b\"c\\d\n\t\r\b\f")", R"("\u00e9")", R"("\ud83d\ude00")", "\"\xc3\xa9\"", "\"\xc3\"", R"("\x")",
@@ -38,7 +38,8 @@ TEST(JsonText, ReadsAndRefusesEveryTextAsNlohmannDoes) {
     } catch (const nlohmann::json::exception& e) {
       expectedMessage = e.what();
     }
-    if (auto p = expectedMessage.find("] "); p != std::string::npos) expectedMessage = expectedMessage.substr(p + 2);
+    if (auto p = expectedMessage.find("] "); p != std::string::npos)
+      expectedMessage = expectedMessage.substr(p + 2);
 
     nlohmann::json doc = "untouched";
     JsonTextFault fault;
