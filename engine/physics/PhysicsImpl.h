@@ -213,8 +213,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<JointRec>> joints;
   std::vector<WheelCollider*> wheels;
   // --- the wheels' order in a step (PhysicsWorld.cpp) -------------------------------
-  // Left to right on even steps, right to left on odd ones; built again when
-  // a wheel joins or leaves.
+  // Front to back; on each axle left to right on even steps, right to left
+  // on odd ones; built again when a wheel joins or leaves.
   std::vector<WheelCollider*> wheelOrder[2];
   bool wheelOrderStale = true;
   void OrderWheels();
