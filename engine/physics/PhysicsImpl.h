@@ -72,6 +72,10 @@ struct ColliderRec final : TransformWatch {
   bool touched = false;                  // listed in Impl::touched
   bool attachQueued = false;             // listed in Impl::attachQueue
   bool rebuild = false;                  // a mesh's data changed; its key holds only the counts
+
+  // The step world (PhysicsWorld.cpp).
+  bool boxFresh = false;  // its broadphase box was set from its present pose (PushPoses)
+
   void PoseChanged() override;
   void LayerChanged() override { PoseChanged(); }
 };

@@ -159,6 +159,7 @@ void PhysicsWorld::Impl::PushPoses() {
     }
     r.object->setWorldTransform(pose);
     dyn.updateSingleAabb(r.object.get());
+    r.boxFresh = true;
     r.version = v;
   }
   scratch.clear();

@@ -46,8 +46,19 @@ StepWorld::StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase
   m_ownsIslandManager = false;
 }
 
+namespace {
+
+// The record of one of our own objects (scenery, triggers); null for bodies.
+ColliderRec* OwnRecord(const btCollisionObject* o) {
+  return o->getUserIndex() == kColliderObject ? static_cast<ColliderRec*>(o->getUserPointer()) : nullptr;
+}
+
+}  // namespace
+
 void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  // Bullet's first box leaves out the contact threshold its updates add.
+  if (ColliderRec* r = OwnRecord(o)) r->boxFresh = false;
   sorted_ = false;
   if (btRigidBody::upcast(o)) {
     bodies_.push_back(o);
@@ -70,6 +81,7 @@ void StepWorld::Forget(btCollisionObject* o) {
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* o) {
+  if (ColliderRec* r = OwnRecord(o)) r->boxFresh = false;
   Forget(o);
   btDiscreteDynamicsWorld::removeCollisionObject(o);
 }
@@ -101,9 +113,17 @@ const std::vector<btCollisionObject*>& StepWorld::Bodies() const {
 
 void StepWorld::updateAabbs() {
   Sort();
+  auto& broadphase = static_cast<RayBroadphase&>(*getBroadphase());
   // World order: the broadphase finds new pairs in the order the boxes move.
-  for (btCollisionObject* o : moverOrder_)
-    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+  for (btCollisionObject* o : moverOrder_) {
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    // A trigger on a body moves only when the sync sets its pose (and box):
+    // its box would come out the same, so only the broadphase's bookkeeping
+    // of a box set again is left.
+    if (ColliderRec* r = OwnRecord(o); r && r->boxFresh && broadphase.Restage(o->getBroadphaseHandle()))
+      continue;
+    updateSingleAabb(o);
+  }
 }
 
 void StepWorld::saveKinematicState(btScalar timeStep) {

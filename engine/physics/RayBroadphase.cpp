@@ -96,6 +96,7 @@ void RayBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatc
 void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                             btDispatcher* dispatcher) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
+  if (aabbMin == p->m_aabbMin && aabbMax == p->m_aabbMax && Restage(p)) return;
   uint32_t* slot = SlotOf(proxy);
   if (m_deferedcollide || !slot) {
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
@@ -114,6 +115,31 @@ void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
   const btDbvtVolume need = Needed(p);
   if (!Same(need, items_[*slot].bounds)) Place(*slot, need);
   if (wasFixed || !Same(p->leaf->volume, leaf)) FindPairs(p);
+}
+
+bool RayBroadphase::Restage(btBroadphaseProxy* proxy) {
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  if (p->stage == STAGECOUNT) return false;
+  // Bullet's setAabb for a dynamic leaf that holds the box: counted as an
+  // update call, no tree work, no search; the proxy moves to the front of
+  // the present stage's list (the lists decide when and in which order
+  // proxies go over to the fixed set).
+  ++m_updates_call;
+  btDbvtProxy*& from = m_stageRoots[p->stage];
+  if (p->links[0])
+    p->links[0]->links[1] = p->links[1];
+  else
+    from = p->links[1];
+  if (p->links[1]) p->links[1]->links[0] = p->links[0];
+  p->stage = m_stageCurrent;
+  btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+  p->links[0] = nullptr;
+  p->links[1] = to;
+  if (to) to->links[0] = p;
+  to = p;
+  // Its leaf and box are as they were, so are the bounds unless widened.
+  if (uint32_t* slot = SlotOf(p); slot && items_[*slot].covered) Place(*slot, Needed(p));
+  return true;
 }
 
 namespace {
@@ -242,11 +268,13 @@ void RayBroadphase::Cover(btBroadphaseProxy* proxy, const btVector3& mn, const b
   btDbvtVolume both;
   Merge(now, box, both);
   Place(*slot, both);
+  items_[*slot].covered = true;
 }
 
 void RayBroadphase::Place(uint32_t i, const btDbvtVolume& bounds) {
   Item& it = items_[i];
   it.bounds = bounds;
+  it.covered = false;
   const btVector3 size = bounds.Lengths();
   if (size.x() > kLargeObject || size.z() > kLargeObject) {
     if (!it.large) {

@@ -45,7 +45,8 @@ class RayBroadphase : public btDbvtBroadphase {
     btDbvtVolume bounds;
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // the columns it is listed in (none: x1 < x0)
     bool large = false;
-    uint32_t seen = 0;  // the last walk that looked at it
+    bool covered = false;  // widened by Cover since it was last placed
+    uint32_t seen = 0;     // the last walk that looked at it
   };
 
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -66,6 +67,10 @@ class RayBroadphase : public btDbvtBroadphase {
   /// handed to the callback in the same order, found through the columns.
   void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                 btBroadphaseAabbCallback& callback) override;
+
+  /// What setAabb does for a proxy of the dynamic set given the box it has
+  /// (it joins the present stage); false, doing nothing, for the fixed set.
+  bool Restage(btBroadphaseProxy* proxy);
 
   /// Widens the ray bounds of `proxy` to hold the box mn-mx as well.
   void Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx);

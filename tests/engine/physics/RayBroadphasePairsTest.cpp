@@ -1,6 +1,8 @@
 // The ray index finds the pairs of a moved box in its columns instead of
-// Bullet's tree walk; the pair cache must come out as Bullet's own would
-// (the same pairs in the same order: the order the solver meets them).
+// Bullet's tree walk, and keeps Bullet's books itself for a box set again
+// unchanged; the pair cache and the stage lists must come out as Bullet's
+// own would (the same pairs in the same order: the order the solver meets
+// them).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -43,13 +45,25 @@ struct Twin {
       out.emplace_back(pairs[i].m_pProxy0->m_uniqueId, pairs[i].m_pProxy1->m_uniqueId);
     return out;
   }
+  // The stage lists by the objects' ids (they decide when and in which
+  // order proxies go over to the fixed set, and so its tree).
+  static std::vector<std::vector<int>> Stages(btDbvtBroadphase& bp) {
+    std::vector<std::vector<int>> out;
+    for (btDbvtProxy* root : bp.m_stageRoots) {
+      out.emplace_back();
+      for (btDbvtProxy* p = root; p; p = p->links[1]) out.back().push_back(p->m_uniqueId);
+    }
+    return out;
+  }
   void ExpectSame(const char* when, int step) {
     ASSERT_EQ(Pairs(ours), Pairs(bullet)) << when << " of step " << step;
     ASSERT_EQ(ours.m_newpairs, bullet.m_newpairs) << when << " of step " << step;
+    ASSERT_EQ(Stages(ours), Stages(bullet)) << when << " of step " << step;
+    ASSERT_EQ(ours.m_updates_call, bullet.m_updates_call) << when << " of step " << step;
   }
 };
 
-TEST(RayBroadphasePairs, MovedBoxesLeaveThePairCacheAsBulletsSearchWould) {
+TEST(RayBroadphasePairs, MovedBoxesLeaveThePairCacheAndStagesAsBulletWould) {
   Twin t;
   std::mt19937 rng(7);
   auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
