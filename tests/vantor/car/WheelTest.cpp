@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CarRig.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -196,6 +197,29 @@ TEST_F(WheelRules, TheMeshSpinsWithTheRpmAndTurnsWithTheSteerAngle) {
         << ", " << Math::EulerAngles(mesh->localRotation()).y << ", "
         << Math::EulerAngles(mesh->localRotation()).z;
   }
+}
+
+// Where the world is not posed (nothing draws it), the visible wheel is left
+// where it stands; the grip is set all the same.
+TEST_F(WheelRules, WhereNothingIsPosedTheMeshStaysAndTheGripIsSet) {
+  Transform* mesh = wheel.wheelMesh;
+  ASSERT_NE(mesh, nullptr);
+  wheel.wheelType = WheelType::Steer;
+  wc.SetRpm(60);
+  wc.steerAngle = 20;
+  mesh->SetLocalEulerAngles(Vec3(0, 0, 10));
+  const Vec3 at = mesh->position() + Vec3(0, 1, 0);
+  mesh->SetPosition(at);
+  car.SetCurrentSpeed(-1);
+  w.System<engine::AnimationSystem>().SetPosing(false);
+  wheel.Update();
+  EXPECT_EQ(mesh->position(), at);
+  EXPECT_LT(Math::Angle(mesh->localRotation(), Math::Euler(0, 0, 10)), 1e-3f);
+  EXPECT_FLOAT_EQ(wc.forwardFriction.stiffness, 0.05f) << "driving backwards: the front grip slips";
+  w.System<engine::AnimationSystem>().SetPosing(true);
+  wheel.Update();
+  EXPECT_NE(mesh->position(), at);
+  EXPECT_LT(Math::Angle(mesh->localRotation(), Math::Euler(7.2f, 10, 10)), 0.05f);
 }
 
 TEST_F(WheelRules, TurnedOffWheelsDoNothing) {

@@ -1,5 +1,6 @@
 #include "vantor/Game/Car/Wheel.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
@@ -36,11 +37,16 @@ void Wheel::PlaceMesh() {
 
 void Wheel::Update() {
   if (!car || !wheelColli_) return;
-  PlaceMesh();
   if (car->CurrentSpeed() < 0)
     SetFrontSlip(slipForwardFriction, slipSidewayFriction);
   else
     SetFrontSlip(myForwardFriction, mySidewayFriction);
+  // The visible wheel is only looked at where the world is posed (drawn):
+  // there its place and steering are set afresh every frame, and where it
+  // stands in its spin nobody can tell.
+  if (!anim_) anim_ = world()->FindSystem<engine::AnimationSystem>();
+  if (anim_ && !anim_->posing()) return;
+  PlaceMesh();
   if (!wheelMesh) return;
   wheelMesh->Rotate(engine::Vec3(wheelColli_->rpm() / 60.0f * 360.0f * time().deltaTime, 0, 0),
                     engine::Space::Self);

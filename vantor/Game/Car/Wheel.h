@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
+class AnimationSystem;
 class WheelCollider;
 }
 
@@ -52,6 +53,7 @@ class Wheel : public engine::Behaviour {
   void PlaceMesh();
 
   engine::Ref<engine::WheelCollider> wheelColli_;
+  const engine::AnimationSystem* anim_ = nullptr;  // found at the first frame that has one
 };
 
 }  // namespace Vantor::Game::Car
