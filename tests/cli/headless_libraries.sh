@@ -14,4 +14,11 @@ if grep -E "file=(libSDL2|libOpenGL|libopenal|libX11|libvantor_window)" "$work/l
   echo "a headless run loaded the window front end's libraries"
   exit 1
 fi
+# Nor does play on a machine without a display (it plays headless).
+env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files VANTOR_PREFS_DB="$work/b.db" "$vantor" play --max-seconds 1 \
+  2> "$work/play.txt" > /dev/null
+if grep -E "file=(libSDL2|libOpenGL|libopenal|libX11|libvantor_window)" "$work/play.txt"; then
+  echo "play without a display loaded the window front end's libraries"
+  exit 1
+fi
 echo "ok: a headless run loads $(grep -c 'calling init:' "$work/loaded.txt") libraries"
