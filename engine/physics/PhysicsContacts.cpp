@@ -1,6 +1,7 @@
 // Pairs: which Bullet objects may touch, the touching pairs a step finds,
 // and the trigger callbacks delivered from them.
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -138,9 +139,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (!o0 && !o1) return false;                // scenery with scenery
   if (!t0 && !t1 && !d0 && !d1) return false;  // nothing can move the other
   // Any layer of one side that collides with any layer of the other.
-  for (int a = 0; a < 32; ++a)
-    if ((l0 >> a) & 1u)
-      if (im->matrix[static_cast<size_t>(a)] & l1) return true;
+  for (uint32_t left = l0; left; left &= left - 1)
+    if (im->matrix[static_cast<size_t>(std::countr_zero(left))] & l1) return true;
   return false;
 }
 
