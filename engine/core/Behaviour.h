@@ -19,6 +19,9 @@ class Behaviour : public Component {
   void SetEnabled(bool value);
   /// Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const { return live_; }
+  /// Skipped by the world's FixedUpdate, Update and LateUpdate lists
+  /// (World::Sleep) until woken.
+  bool asleep() const { return asleep_; }
 
   // Hooks (see docs/architecture.md for what exists when each runs).
   virtual void Awake() {}
@@ -32,6 +35,10 @@ class Behaviour : public Component {
   virtual void OnTriggerEnter(Collider* other) { (void)other; }
   virtual void OnTriggerStay(Collider* other) { (void)other; }
   virtual void OnTriggerExit(Collider* other) { (void)other; }
+  /// Told when the world wakes this sleeping behaviour because its object's
+  /// transform moved. It may run inside a pose change (a physics sync):
+  /// note the waking, change nothing else.
+  virtual void OnWake() {}
 
   /// Runs the sequence at once up to its first wait; it then belongs to this
   /// behaviour and stops when the object is deactivated or destroyed.
@@ -50,6 +57,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool live_ = false;  // hooks currently active (enabled and active in hierarchy)
   bool pendingStart_ = false;
+  bool asleep_ = false;
   int32_t slots_[3] = {-1, -1, -1};  // positions in the world's fixed/update/late lists
 };
 

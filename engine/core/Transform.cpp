@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void Transform::MarkDirty() {
   dirty_ = true;
   ++version_;
   if (watch_) watch_->PoseChanged();
+  if (sleepersHere_) world()->WakeMoved(this);
   for (Transform* c : children_) c->MarkDirty();
 }
 

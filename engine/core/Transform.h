@@ -96,6 +96,7 @@ class Transform : public Component {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1};
   mutable bool dirty_ = false;
+  bool sleepersHere_ = false;  // a behaviour of this object sleeps until it moves
   uint64_t version_ = 0;
   TransformWatch* watch_ = nullptr;
 };

@@ -61,9 +61,16 @@ void WaitAwaiter::await_suspend(Co::Handle h) noexcept {
 namespace {
 enum ListId { kFixed = 0, kUpdate = 1, kLate = 2 };
 
+// A sleeping behaviour keeps its entry (so the order stays) with its flag set.
 struct HookList {
   std::vector<Behaviour*> items;
+  std::vector<uint8_t> asleep;  // by item
   size_t dead = 0;
+  void Add(Behaviour* b, int32_t& slot) {
+    slot = static_cast<int32_t>(items.size());
+    items.push_back(b);
+    asleep.push_back(0);
+  }
 };
 
 // The objects of one tag in the order they got it. A leaving object leaves
@@ -107,7 +114,10 @@ World::~World() {
   // first, then objects, then systems.
   impl_->coroutines.clear();
   impl_->pendingStart.clear();
-  for (auto& l : impl_->lists) l.items.clear();
+  for (auto& l : impl_->lists) {
+    l.items.clear();
+    l.asleep.clear();
+  }
   impl_->objects.clear();
   systemOrder_.clear();
   systemSlots_.clear();
@@ -584,19 +594,18 @@ void World::OnBehaviourStateChanged(Behaviour* b) {
     if (!b->live_) return;
     if (b->started_) {
       for (int l = 0; l < 3; ++l)
-        if ((hooks & ListHook(l)) && b->slots_[l] < 0) {
-          b->slots_[l] = static_cast<int32_t>(im.lists[l].items.size());
-          im.lists[l].items.push_back(b);
-        }
+        if ((hooks & ListHook(l)) && b->slots_[l] < 0) im.lists[l].Add(b, b->slots_[l]);
     } else if (!b->pendingStart_) {
       b->pendingStart_ = true;
       im.pendingStart.emplace_back(b);
     }
   } else {
     b->live_ = false;
+    b->asleep_ = false;
     for (int l = 0; l < 3; ++l)
       if (b->slots_[l] >= 0) {
         im.lists[l].items[static_cast<size_t>(b->slots_[l])] = nullptr;
+        im.lists[l].asleep[static_cast<size_t>(b->slots_[l])] = 0;
         im.lists[l].dead++;
         b->slots_[l] = -1;
       }
@@ -605,6 +614,37 @@ void World::OnBehaviourStateChanged(Behaviour* b) {
 }
 
 void World::ActivateTree(GameObject* go) { go->RefreshActive(); }
+
+bool World::Sleep(Behaviour* b) {
+  if (!b || !b->live_) return false;
+  bool listed = false;
+  for (int l = 0; l < 3; ++l)
+    if (b->slots_[l] >= 0) {
+      impl_->lists[l].asleep[static_cast<size_t>(b->slots_[l])] = 1;
+      listed = true;
+    }
+  if (!listed) return false;
+  b->asleep_ = true;
+  b->transform()->sleepersHere_ = true;
+  return true;
+}
+
+void World::Wake(Behaviour* b) {
+  if (!b || !b->asleep_) return;
+  b->asleep_ = false;
+  for (int l = 0; l < 3; ++l)
+    if (b->slots_[l] >= 0) impl_->lists[l].asleep[static_cast<size_t>(b->slots_[l])] = 0;
+}
+
+void World::WakeMoved(Transform* t) {
+  t->sleepersHere_ = false;
+  GameObject* go = t->gameObject();
+  for (size_t i = 0; i < go->components_.size(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get()); b && b->asleep_) {
+      Wake(b);
+      b->OnWake();
+    }
+}
 
 size_t World::liveBehaviourCount(int list) const {
   auto& l = impl_->lists[list];
@@ -833,15 +873,21 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
 namespace {
 template <class F>
 void RunList(HookList& list, F&& call) {
+  // The flags are read before the behaviour: a sleeper costs no visit.
   for (size_t i = 0; i < list.items.size(); ++i)
-    if (Behaviour* b = list.items[i]) call(b);
+    if (!list.asleep[i])
+      if (Behaviour* b = list.items[i]) call(b);
 }
 
 void Compact(HookList& list) {
   size_t w = 0;
   for (size_t i = 0; i < list.items.size(); ++i)
-    if (Behaviour* b = list.items[i]) list.items[w++] = b;
+    if (Behaviour* b = list.items[i]) {
+      list.asleep[w] = list.asleep[i];
+      list.items[w++] = b;
+    }
   list.items.resize(w);
+  list.asleep.resize(w);
   list.dead = 0;
 }
 }  // namespace
@@ -873,10 +919,7 @@ void World::Frame(float dt) {
       if (hooks & kHookStart) b->Start();
       if (!ref || !b->live_) continue;  // Start destroyed or disabled it
       for (int l = 0; l < 3; ++l)
-        if ((hooks & ListHook(l)) && b->slots_[l] < 0) {
-          b->slots_[l] = static_cast<int32_t>(im.lists[l].items.size());
-          im.lists[l].items.push_back(b);
-        }
+        if ((hooks & ListHook(l)) && b->slots_[l] < 0) im.lists[l].Add(b, b->slots_[l]);
     }
   }
 

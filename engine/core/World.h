@@ -197,8 +197,21 @@ class World {
     return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
 
+  // --- sleep ----------------------------------------------------------------
+  /// Skips a started, live behaviour in the FixedUpdate, Update and LateUpdate
+  /// lists while it keeps its places there, so that woken it runs where it
+  /// always did. It wakes by Wake, by leaving the lists (disabled,
+  /// destroyed), and when its object's transform moves (OnWake tells it).
+  /// False, and nothing changes, for a behaviour in none of the lists.
+  bool Sleep(Behaviour* b);
+  /// Woken in a list being run, it is called in this run if its place is
+  /// still ahead.
+  void Wake(Behaviour* b);
+
   // --- engine internal ------------------------------------------------------
   void OnBehaviourStateChanged(Behaviour* b);
+  /// A transform with sleepers on its object moved.
+  void WakeMoved(Transform* t);
   CoHandle StartCoroutine(Behaviour* owner, Co co);
   void StopCoroutine(Behaviour* owner, CoHandle h);
   void StopCoroutines(Behaviour* owner);
