@@ -19,6 +19,11 @@ struct Twin {
   btDbvtBroadphase bullet;
   std::vector<btBroadphaseProxy*> a, b;  // the same object in both, by index
 
+  // A broadphase frees its pair cache but not the proxies still in it.
+  ~Twin() {
+    while (!a.empty()) Destroy(a.size() - 1);
+  }
+
   void Create(const btVector3& mn, const btVector3& mx, int group, int mask) {
     a.push_back(ours.createProxy(mn, mx, 0, nullptr, group, mask, nullptr));
     b.push_back(bullet.createProxy(mn, mx, 0, nullptr, group, mask, nullptr));
