@@ -18,7 +18,27 @@ void Animation::Awake() {
 }
 
 void Animation::OnEnable() {
+  if (system_) {
+    counting_ = true;
+    synced_ = system_->steps();
+  }
   if (playAutomatically_ && clip_) Play();
+}
+
+void Animation::OnDisable() {
+  Sync();
+  counting_ = false;
+}
+
+void Animation::CatchUp() const {
+  const std::vector<float>& dts = system_->pending();
+  for (size_t i = static_cast<size_t>(synced_ - system_->first()); i < dts.size(); ++i) StepStates(dts[i]);
+  synced_ = system_->steps();
+}
+
+void Animation::StepStates(float dt) const {
+  for (auto& s : states_)
+    if (s->enabled_) s->Step(dt);
 }
 
 void Animation::EnsureStates() const {
@@ -28,7 +48,7 @@ void Animation::EnsureStates() const {
   auto add = [this](AnimationClip* c) {
     if (!c || Find(c->name())) return;
     states_.push_back(std::make_unique<AnimationState>(
-        c->name(), c, c->wrapMode() == WrapMode::Default ? wrapMode_ : c->wrapMode()));
+        c->name(), c, c->wrapMode() == WrapMode::Default ? wrapMode_ : c->wrapMode(), this));
   };
   for (const auto& c : clips_) add(c.get());
   add(clip_.get());
@@ -45,9 +65,10 @@ void Animation::AddClip(AnimationClip* c, const std::string& name) {
     return;
   }
   EnsureStates();
+  Sync();  // the frames already passed are the old states'
   const std::string& n = name.empty() ? c->name() : name;
   WrapMode wrap = c->wrapMode() == WrapMode::Default ? wrapMode_ : c->wrapMode();
-  auto state = std::make_unique<AnimationState>(n, c, wrap);
+  auto state = std::make_unique<AnimationState>(n, c, wrap, this);
   for (auto& s : states_)
     if (s->name() == n) {
       s = std::move(state);
@@ -69,6 +90,7 @@ AnimationClip* Animation::GetClip(const std::string& name) const {
 
 AnimationState* Animation::Find(const std::string& name) const {
   EnsureStates();
+  Sync();
   for (auto& s : states_)
     if (s->name() == name) return s.get();
   return nullptr;
@@ -128,6 +150,7 @@ void Animation::Blend(const std::string& name, float targetWeight, float fadeLen
 
 void Animation::Stop() {
   EnsureStates();
+  Sync();
   for (auto& s : states_) s->StopAndRewind();
 }
 
@@ -137,6 +160,7 @@ void Animation::Stop(const std::string& name) {
 
 void Animation::Rewind() {
   EnsureStates();
+  Sync();
   for (auto& s : states_) s->time_ = 0;
 }
 
@@ -146,6 +170,7 @@ void Animation::Rewind(const std::string& name) {
 
 bool Animation::isPlaying() const {
   EnsureStates();
+  Sync();
   for (auto& s : states_)
     if (s->enabled_) return true;
   return false;
@@ -157,8 +182,8 @@ bool Animation::IsPlaying(const std::string& name) const {
 }
 
 void Animation::Step(float dt, bool pose) {
-  for (auto& s : states_)
-    if (s->enabled_) s->Step(dt);
+  StepStates(dt);
+  if (system_) synced_ = system_->steps();
   if (!pose) return;
   Transform& root = *transform();
   for (auto& s : states_)

@@ -2,13 +2,16 @@
 // The clip player: named clips, each with its own playback state; Play,
 // Stop, Rewind, CrossFade and Blend. States advance on game time after the
 // frame's Update (AnimationSystem), so a clip started in Update has moved by
-// that frame's delta time when the next Update looks at it.
+// that frame's delta time when the next Update looks at it. Where nothing is
+// posed, the frames are played when the player or a state is next looked at
+// (Sync), one by one as they came, so every value read is the same.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationState.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/anim/PoseBlender.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -24,6 +27,7 @@ class Animation : public Behaviour {
   ~Animation() override;
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
 
   /// The default clip (Play() without a name plays it).
   AnimationClip* clip() const { return clip_.get(); }
@@ -65,8 +69,13 @@ class Animation : public Behaviour {
   bool IsPlaying(const std::string& name) const;
 
   /// Advances every playing clip and poses the objects their curves move
-  /// (the AnimationSystem calls it each frame).
+  /// (the AnimationSystem calls it each frame it poses, after Sync).
   void Step(float dt, bool pose = true);
+  /// Plays the frames the system has passed since the states were last
+  /// looked at, while this player was live.
+  void Sync() const {
+    if (counting_ && synced_ != system_->steps()) CatchUp();
+  }
 
   // Iteration over the states, in the order the clips were added.
   class Iterator {
@@ -92,6 +101,8 @@ class Animation : public Behaviour {
   void EnsureStates() const;
   AnimationState* Find(const std::string& name) const;
   AnimationState* FindOrReport(const std::string& name, const char* op) const;
+  void CatchUp() const;
+  void StepStates(float dt) const;
 
   Ref<AnimationClip> clip_;
   std::vector<Ref<AnimationClip>> clips_;
@@ -102,6 +113,10 @@ class Animation : public Behaviour {
   mutable bool built_ = false;
   PoseBlender pose_;
   AnimationSystem* system_ = nullptr;
+  friend class AnimationSystem;
+  size_t systemSlot_ = 0;
+  bool counting_ = false;         // live and registered: the system's frames are its frames
+  mutable uint64_t synced_ = 0;  // the system's frames played so far
 };
 
 }  // namespace engine

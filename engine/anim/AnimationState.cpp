@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
-AnimationState::AnimationState(std::string name, AnimationClip* clip, WrapMode wrapMode)
-    : name_(std::move(name)),
+AnimationState::AnimationState(std::string name, AnimationClip* clip, WrapMode wrapMode,
+                               const Animation* owner)
+    : owner_(owner),
+      name_(std::move(name)),
       clip_(clip),
       wrapMode_(wrapMode == WrapMode::Default ? WrapMode::Once : wrapMode) {}
 
@@ -16,12 +19,18 @@ float AnimationState::length() const {
   return c ? c->length() : 0;
 }
 
+void AnimationState::Sync() const {
+  if (owner_) owner_->Sync();
+}
+
 float AnimationState::normalizedTime() const {
+  Sync();
   float len = length();
   return len > 0 ? time_ / len : 0;
 }
 
 float AnimationState::sampledTime() const {
+  Sync();
   float len = length();
   if (len <= 0) return 0;
   switch (wrapMode_) {

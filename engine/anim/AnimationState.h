@@ -1,7 +1,9 @@
 #pragma once
 // The playback state of one clip inside an Animation player: time, speed,
 // weight, enabled (playing), wrap and blend mode. Owned by the player; a
-// pointer to it stays valid as long as the player lives.
+// pointer to it stays valid as long as the player lives. Where nothing is
+// posed the player is stepped only when one of its states is looked at
+// (Animation::Sync): every accessor but the name and the clip syncs first.
 #include <string>
 
 #include "engine/anim/AnimationClip.h"
@@ -11,9 +13,11 @@ namespace engine {
 
 enum class AnimationBlendMode { Blend = 0, Additive = 1 };
 
+class Animation;
+
 class AnimationState {
  public:
-  AnimationState(std::string name, AnimationClip* clip, WrapMode wrapMode);
+  AnimationState(std::string name, AnimationClip* clip, WrapMode wrapMode, const Animation* owner = nullptr);
 
   const std::string& name() const { return name_; }
   AnimationClip* clip() const { return clip_.get(); }
@@ -21,23 +25,53 @@ class AnimationState {
   float length() const;
 
   /// Seconds played; it keeps growing past the length for looping modes.
-  float time() const { return time_; }
-  void SetTime(float t) { time_ = t; }
+  float time() const {
+    Sync();
+    return time_;
+  }
+  void SetTime(float t) {
+    Sync();
+    time_ = t;
+  }
   /// time / length (0 for a clip of length 0).
   float normalizedTime() const;
-  void SetNormalizedTime(float t) { time_ = t * length(); }
+  void SetNormalizedTime(float t) {
+    Sync();
+    time_ = t * length();
+  }
   /// Where the clip is sampled: the time folded by the wrap mode.
   float sampledTime() const;
 
-  float speed() const { return speed_; }
-  void SetSpeed(float s) { speed_ = s; }
-  float weight() const { return weight_; }
-  void SetWeight(float w) { weight_ = w; }
+  float speed() const {
+    Sync();
+    return speed_;
+  }
+  void SetSpeed(float s) {
+    Sync();
+    speed_ = s;
+  }
+  float weight() const {
+    Sync();
+    return weight_;
+  }
+  void SetWeight(float w) {
+    Sync();
+    weight_ = w;
+  }
   /// Playing; a disabled state does not advance.
-  bool enabled() const { return enabled_; }
-  void SetEnabled(bool e) { enabled_ = e; }
+  bool enabled() const {
+    Sync();
+    return enabled_;
+  }
+  void SetEnabled(bool e) {
+    Sync();
+    enabled_ = e;
+  }
   WrapMode wrapMode() const { return wrapMode_; }
-  void SetWrapMode(WrapMode m) { wrapMode_ = m; }
+  void SetWrapMode(WrapMode m) {
+    Sync();
+    wrapMode_ = m;
+  }
   AnimationBlendMode blendMode() const { return blendMode_; }
   void SetBlendMode(AnimationBlendMode m) { blendMode_ = m; }
 
@@ -47,7 +81,9 @@ class AnimationState {
   void Step(float dt);
   void StopAndRewind();
   void FadeTo(float target, float seconds, bool stopAtZero);
+  void Sync() const;
 
+  const Animation* owner_;
   std::string name_;
   Ref<AnimationClip> clip_;
   float time_ = 0;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -202,4 +205,81 @@ TEST(Animation, DefaultClipPlaysWhenEnabledAndCopiesKeepTheClips) {
   EXPECT_FALSE(b->isPlaying());
   EXPECT_TRUE(b->Play());
   EXPECT_TRUE(b->IsPlaying("wobble"));
+}
+
+namespace {
+// One player in a world that poses (stepped every frame) or not (stepped
+// when looked at); the same script drives both.
+struct LazyRig {
+  explicit LazyRig(bool posing) {
+    world.System<AnimationSystem>().SetPosing(posing);
+    for (int i = 0; i < 2; ++i) {
+      GameObject* go = world.CreateGameObject("sprite");
+      anims[i] = go->AddComponent<Animation>();
+      anims[i]->SetPlayAutomatically(false);
+      anims[i]->AddClip(&idle);
+      anims[i]->AddClip(&walk);
+      anims[i]->AddClip(&attack);
+    }
+  }
+  World world;
+  AnimationClip idle{"zombie_idle", 1.0f, WrapMode::Loop};
+  AnimationClip walk{"zombie_walk", 0.8f, WrapMode::PingPong};
+  AnimationClip attack{"robot_attack_in", 0.5f, WrapMode::Once};
+  Animation* anims[2] = {};
+};
+
+// Every value of every state, bit for bit.
+std::vector<float> Values(const Animation& a) {
+  std::vector<float> v;
+  for (const AnimationState& s : a) {
+    v.push_back(s.time());
+    v.push_back(s.weight());
+    v.push_back(s.speed());
+    v.push_back(s.enabled() ? 1.f : 0.f);
+  }
+  return v;
+}
+}  // namespace
+
+// Where nothing is posed the frames are played when a player is looked at:
+// what is read is what stepping every frame gives, through fades, a speed
+// change, a clip played once reaching its end, changing frame times and time
+// scale, a player switched off and on, and stretches longer than the frame
+// times kept (a second player nobody looks at meanwhile).
+TEST(Animation, WhereNothingIsPosedAPlayerPlaysItsFramesWhenLookedAtWithTheSameValues) {
+  LazyRig eager(true), lazy(false);
+  using Act = std::function<void(LazyRig&)>;
+  struct Step {
+    int frames;
+    float dt;
+    Act act;
+  };
+  const std::vector<Step> script = {
+      {0, 0, [](LazyRig& r) { r.anims[0]->Play("zombie_idle"), r.anims[1]->Play("zombie_walk"); }},
+      {7, 0.0173f, [](LazyRig& r) { r.anims[0]->CrossFade("zombie_walk", 0.5f); }},
+      {3, 0.02f, [](LazyRig& r) { (*r.anims[0])["zombie_walk"]->SetSpeed(1.37f); }},
+      {40, 0.021f, [](LazyRig& r) { r.anims[0]->Blend("robot_attack_in", 0.7f, 0.3f); }},
+      {11, 0.033f, [](LazyRig& r) { r.world.time().timeScale = 0.25f; }},
+      {9, 0.02f, [](LazyRig& r) { r.anims[0]->gameObject()->SetActive(false); }},
+      {5, 0.02f, [](LazyRig& r) { r.world.time().timeScale = 1; }},
+      {6, 0.02f, [](LazyRig& r) { r.anims[0]->gameObject()->SetActive(true); }},
+      {5000, 0.0167f, [](LazyRig& r) { r.anims[0]->CrossFade("zombie_idle", 0.2f); }},
+      {4500, 0.02f, [](LazyRig& r) { r.anims[1]->SetEnabled(false); }},
+      {30, 0.02f, [](LazyRig& r) { r.anims[1]->SetEnabled(true); }},
+      {12, 0.02f, nullptr},
+  };
+  for (const Step& s : script) {
+    for (int i = 0; i < s.frames; ++i) {
+      eager.world.Frame(s.dt);
+      lazy.world.Frame(s.dt);
+    }
+    if (s.act) {
+      s.act(eager);
+      s.act(lazy);
+    }
+    ASSERT_EQ(Values(*lazy.anims[0]), Values(*eager.anims[0])) << "after " << s.frames << " frames";
+  }
+  EXPECT_EQ(Values(*lazy.anims[1]), Values(*eager.anims[1]));
+  EXPECT_FALSE(lazy.anims[0]->IsPlaying("robot_attack_in")) << "the clip played once has ended";
 }
