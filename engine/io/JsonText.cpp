@@ -1,5 +1,6 @@
 #include "engine/io/JsonText.h"
 
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -129,7 +130,7 @@ class QuickReader {
 
   // False: not read here (a fault, or a form left to nlohmann's parser).
   bool Read() {
-    std::vector<bool> inObject;  // the open containers, innermost last
+    std::vector<char> inObject;  // the open containers, innermost last: 1 an object
     for (;;) {
       bool opened = false;
       if (!Value(inObject, opened)) return false;
@@ -163,7 +164,7 @@ class QuickReader {
   // One value, or the opening of a non-empty container (`opened`; an
   // object's first key is read too). No recursion: nesting is the caller's
   // stack.
-  bool Value(std::vector<bool>& inObject, bool& opened) {
+  bool Value(std::vector<char>& inObject, bool& opened) {
     SkipSpace();
     if (p_ == end_) return false;
     switch (*p_) {
@@ -175,7 +176,7 @@ class QuickReader {
           ++p_;
           return dom_.end_object();
         }
-        inObject.push_back(true);
+        inObject.push_back(1);
         opened = true;
         return Key();
       case '[':
@@ -186,7 +187,7 @@ class QuickReader {
           ++p_;
           return dom_.end_array();
         }
-        inObject.push_back(false);
+        inObject.push_back(0);
         opened = true;
         return true;
       case '"':
@@ -223,13 +224,13 @@ class QuickReader {
     const char* run = ++p_;
     for (; p_ != end_; ++p_) {
       const auto c = static_cast<unsigned char>(*p_);
+      if (kPlain[c]) continue;
       if (c == '"') {
         out.append(run, p_);
         ++p_;
         return true;
       }
-      if (c < 0x20 || c >= 0x80) return false;  // control characters; UTF-8 is checked by nlohmann
-      if (c != '\\') continue;
+      if (c != '\\') return false;  // control characters; UTF-8 is checked by nlohmann
       out.append(run, p_);
       if (++p_ == end_) return false;
       switch (*p_) {
@@ -266,6 +267,13 @@ class QuickReader {
   }
 
   static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  // Characters a string holds as they are: printable ASCII but '"' and '\\'.
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return t;
+  }();
 
   // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? as nlohmann reads it: an
   // integer when it has neither fraction nor exponent (and fits), else
