@@ -1,7 +1,8 @@
 #pragma once
 // The subcommands of the `vantor` program. Each lives in its own file and
-// registers itself:
-//   const bool kReg = app::AddCommand({"run", "what it does", [](CLI::App& cmd) {
+// registers itself under a name of its own (the program is a unity build, so
+// file-local names must differ between files):
+//   const bool kRun = app::AddCommand({"run", "what it does", [](CLI::App& cmd) {
 //     auto o = std::make_shared<Options>();
 //     cmd.add_option("--seed", o->seed, "...")->check(app::Seed);
 //     return [o] { return Run(*o); };

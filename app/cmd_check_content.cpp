@@ -14,7 +14,7 @@ int CheckContent(const std::string& dir) {
   return result.faults.empty() ? 0 : 1;
 }
 
-const bool kReg =
+const bool kCheckContent =
     app::AddCommand({"check-content", "read every content file and print each fault", [](CLI::App& cmd) {
                        auto dir = std::make_shared<std::string>(app::DefaultContentDir());
                        cmd.add_option("DIR", *dir, "the content folder")

@@ -30,7 +30,7 @@ int Edit(const EditArgs& a) {
   return app::OpenWindowFrontEnd()->editTree(a);
 }
 
-const bool kReg = app::AddCommand(
+const bool kEditTree = app::AddCommand(
     {"edit-tree", "edit a behaviour tree file in the tree editor (a window)", [](CLI::App& cmd) {
        auto a = std::make_shared<EditArgs>();
        cmd.add_option("FILE", a->file, "the tree's XML file")->required();

@@ -55,7 +55,7 @@ class DemoWalker : public engine::Behaviour {
  private:
   std::unique_ptr<States> states_;
 };
-const auto kReg = engine::Register<DemoWalker, engine::Behaviour>("DemoWalker");
+const auto kDemoWalkerType = engine::Register<DemoWalker, engine::Behaviour>("DemoWalker");
 
 struct PlayArgs {
   std::string level = "desert";
@@ -189,7 +189,7 @@ int Play(const PlayArgs& a) {
   return recorder && !app::SaveReplay("play", a.record, recorder->replay()) ? 1 : 0;
 }
 
-const bool kCmd = app::AddCommand(
+const bool kPlay = app::AddCommand(
     {"play", "play the game in a window (headless with the autopilot when no display answers)",
      [](CLI::App& cmd) {
        auto a = std::make_shared<PlayArgs>();

@@ -158,7 +158,7 @@ int Prefs(const PrefsArgs& a) {
   return Fail(verb, "unknown action (list, get, set, delete, encrypt, decrypt)");
 }
 
-const bool kReg = app::AddCommand(
+const bool kPrefs = app::AddCommand(
     {"prefs", "inspect and repair the preference store; encipher and decipher records", [](CLI::App& cmd) {
        auto a = std::make_shared<PrefsArgs>();
        cmd.require_subcommand(1);

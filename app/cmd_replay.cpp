@@ -77,7 +77,7 @@ int PlayReplay(const ReplayArgs& a) {
   return 0;
 }
 
-const bool kReg =
+const bool kReplay =
     app::AddCommand({"replay", "play a recorded run back and print its summary", [](CLI::App& cmd) {
                        auto a = std::make_shared<ReplayArgs>();
                        cmd.add_option("FILE", a->file, "the replay (from run or play --record)")->required();

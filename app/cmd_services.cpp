@@ -80,7 +80,7 @@ int Services(const ServicesArgs& a) {
   return 0;
 }
 
-const bool kCmd = app::AddCommand(
+const bool kServices = app::AddCommand(
     {"services", "try Steam achievements and adverts with the in-process fakes", [](CLI::App& cmd) {
        auto a = std::make_shared<ServicesArgs>();
        cmd.add_option("--steam", a->steam, "the fake Steam client's achievement file")

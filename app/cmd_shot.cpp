@@ -23,7 +23,7 @@ int Shot(const ShotArgs& a) {
   return front->shot(a, level);
 }
 
-const bool kCmd = app::AddCommand(
+const bool kShot = app::AddCommand(
     {"shot", "draw one frame of a seeded run to a PNG, offscreen (no window is shown)", [](CLI::App& cmd) {
        auto a = std::make_shared<ShotArgs>();
        a->content = app::DefaultContentDir();

@@ -99,7 +99,7 @@ int Check(const TreeArgs& a) {
   return 0;
 }
 
-const bool kReg = app::AddCommand(
+const bool kTree = app::AddCommand(
     {"tree", "check behaviour tree files", [](CLI::App& cmd) {
        auto a = std::make_shared<TreeArgs>();
        cmd.require_subcommand(1);

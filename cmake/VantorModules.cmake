@@ -58,6 +58,10 @@ function(vantor_test name dir)
   add_executable(${name} ${srcs})
   vantor_link_all(${name})
   target_link_libraries(${name} PRIVATE vantor_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
+  # The presets' cheaper flags for the test files themselves (the engine and
+  # game they test keep theirs): see VANTOR_TEST_OPTIONS.
+  separate_arguments(test_opts UNIX_COMMAND "${VANTOR_TEST_OPTIONS}")
+  target_compile_options(${name} PRIVATE ${test_opts})
   if(VANTOR_PCH)
     # One precompiled header for all test programs: they share their flags.
     get_property(owner GLOBAL PROPERTY VANTOR_TEST_PCH_OWNER)
