@@ -119,7 +119,7 @@ World::~World() {
     l.asleep.clear();
   }
   impl_->objects.clear();
-  systemOrder_.clear();
+  systemOrder_ = std::make_shared<const std::vector<WorldSystem*>>();
   systemSlots_.clear();
   systems_.clear();
 }
@@ -807,7 +807,7 @@ bool World::LoadSceneNow(const std::string& name) {
 void World::ReplaceSceneWithEmpty(const std::string& name) { ReplaceScene(name, false); }
 
 void World::ReplaceScene(const std::string& name, bool build, std::vector<Ref<GameObject>>* staged) {
-  for (WorldSystem* s : std::vector(systemOrder_)) s->OnSceneUnloading();
+  for (WorldSystem* s : Systems()) s->OnSceneUnloading();
   // By Ref: an OnDestroy may destroy another root at once.
   std::vector<Ref<GameObject>> roots;
   for (GameObject* g : RootGameObjects())
@@ -863,9 +863,12 @@ size_t World::NextSystemSlot() {
 void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
   WorldSystem* raw = sys.get();
   systems_.emplace(key, std::move(sys));
-  systemOrder_.push_back(raw);
-  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+  // A new list, not an edit: a phase walking the old one keeps it.
+  auto order = std::make_shared<std::vector<WorldSystem*>>(*systemOrder_);
+  order->push_back(raw);
+  std::stable_sort(order->begin(), order->end(),
                    [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+  systemOrder_ = std::move(order);
 }
 
 // --- the frame --------------------------------------------------------------
@@ -893,9 +896,9 @@ void Compact(HookList& list) {
 }  // namespace
 
 void World::Frame(float dt) {
-  // The system loops walk a copy: a system created inside a phase (a first
-  // System<T>() from a callback) must not invalidate the walk; it joins from
-  // the next phase.
+  // The system loops walk the list as it stood when the phase began: a
+  // system created inside a phase (a first System<T>() from a callback)
+  // joins from the next phase.
   if (!(dt >= 0)) dt = 0;  // refuses NaN and negative frame times
   auto& im = *impl_;
   // 1. time
@@ -933,25 +936,25 @@ void World::Frame(float dt) {
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += step;
     RunList(im.lists[kFixed], [](Behaviour* b) { b->FixedUpdate(); });
-    for (WorldSystem* s : std::vector(systemOrder_)) s->FixedStep(time_.fixedDeltaTime);
+    for (WorldSystem* s : Systems()) s->FixedStep(time_.fixedDeltaTime);
     time_.deltaTime = saved;
     time_.inFixedStep = false;
   }
 
   // 4. input
-  for (WorldSystem* s : std::vector(systemOrder_)) s->BeginFrame();
+  for (WorldSystem* s : Systems()) s->BeginFrame();
   // 5. Update
   RunList(im.lists[kUpdate], [](Behaviour* b) { b->Update(); });
   // 6. sequences, then animation and tweens
   ResumeSequences(im.coroutines, time_, false, im.resuming);
-  for (WorldSystem* s : std::vector(systemOrder_)) s->PostUpdate();
+  for (WorldSystem* s : Systems()) s->PostUpdate();
   // 7. scene loads
   ProcessSceneLoads();
   // 8. LateUpdate
   RunList(im.lists[kLate], [](Behaviour* b) { b->LateUpdate(); });
-  for (WorldSystem* s : std::vector(systemOrder_)) s->PostLateUpdate();
+  for (WorldSystem* s : Systems()) s->PostLateUpdate();
   // 9. render
-  for (WorldSystem* s : std::vector(systemOrder_)) s->Render();
+  for (WorldSystem* s : Systems()) s->Render();
   // 10. end of frame
   ResumeSequences(im.coroutines, time_, true, im.resuming);
   // 11. destruction

@@ -230,6 +230,13 @@ class World {
     static const size_t slot = NextSystemSlot();
     return slot;
   }
+  /// The systems in phase order, held for the length of a walk (see systemOrder_).
+  struct SystemWalk {
+    std::shared_ptr<const std::vector<WorldSystem*>> list;
+    auto begin() const { return list->begin(); }
+    auto end() const { return list->end(); }
+  };
+  SystemWalk Systems() const { return {systemOrder_}; }
   Component* InstantiateComponent(const Component& original, const Vec3& position, const Quat& rotation);
   GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
                               const Quat* rotation, const Component* want, Component** found);
@@ -257,7 +264,10 @@ class World {
   SceneStager sceneStager_;
   bool staging_ = false;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
-  std::vector<WorldSystem*> systemOrder_;
+  // Replaced, never edited, when a system is added: each phase walks the
+  // list it began with, without copying it every phase.
+  std::shared_ptr<const std::vector<WorldSystem*>> systemOrder_ =
+      std::make_shared<const std::vector<WorldSystem*>>();
   std::vector<WorldSystem*> systemSlots_;  // by SystemSlot<T>(), filled on first use
   std::unique_ptr<Impl> impl_;
 };
