@@ -343,6 +343,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
         Format("[Physics] OverlapSphere: centre {0} or radius {1} is not valid", VecText(center), radius));
     return {};
   }
+  // As CheckSphere: a sparse mask far from the sphere has nothing to list.
+  const Vec3 pad(radius + kQuickBoundsPad);
+  if (!MayOverlapLayers(center - pad, center + pad, layerMask)) return {};
   btSphereShape sphere(radius);
   return im.Overlap(sphere, Pose(center, Math::Identity), im.MakeFilter(layerMask, q), false);
 }
@@ -373,6 +376,8 @@ std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vec3& p0, const Vec3& 
                       VecText(p1), radius));
     return {};
   }
+  const Vec3 pad(radius + kQuickBoundsPad);
+  if (!MayOverlapLayers(glm::min(p0, p1) - pad, glm::max(p0, p1) + pad, layerMask)) return {};
   Vec3 axis = p1 - p0;
   float len = Math::Magnitude(axis);
   Vec3 mid = (p0 + p1) * 0.5f;
