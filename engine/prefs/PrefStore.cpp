@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -147,7 +148,13 @@ Inspection Inspect(sqlite3* db) {
 
 }  // namespace
 
-PrefStore::PrefStore() = default;
+namespace {
+// Process-wide, so a store made where a closed one was never repeats its stamps.
+std::atomic<uint64_t> nextStamp{1};
+}  // namespace
+
+PrefStore::PrefStore() { Changed(); }
+void PrefStore::Changed() { stamp_ = nextStamp.fetch_add(1, std::memory_order_relaxed); }
 PrefStore::~PrefStore() = default;
 
 std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, const PrefStoreOptions& options) {
@@ -157,6 +164,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, const PrefSt
   auto fail = [&store, &path](const std::string& reason) {
     store->db_.reset();
     store->values_.clear();
+    store->Changed();
     store->failure_ = reason;
     Log::Error(
         Format("[PrefStore] Cannot use the preference store {0}: {1}. The game runs on defaults and "
@@ -267,6 +275,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, const PrefSt
   // From here on the frame loop writes: never wait long for another program.
   sqlite3_busy_timeout(db->db, std::max(0, options.busyTimeoutMs));
   store->db_ = std::move(db);
+  store->Changed();
   return store;
 }
 
@@ -323,6 +332,7 @@ bool PrefStore::Set(std::string_view key, Value value) {
     values_.emplace(std::string(key), value);
   else
     it->second = value;
+  Changed();
   return Write(key, std::move(value));
 }
 
@@ -330,11 +340,13 @@ bool PrefStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end() && !dirty_.contains(key)) return true;
   if (it != values_.end()) values_.erase(it);
+  Changed();
   return Write(key, std::nullopt);
 }
 
 bool PrefStore::DeleteAll() {
   values_.clear();
+  Changed();
   if (!db_) return true;
   if (readOnly_) {
     Refuse("delete");

@@ -18,6 +18,7 @@
 // empty file or a store of ours is opened for writing; a damaged or foreign
 // file is reported with its path, the store then keeps values in memory
 // only, and the file stays byte for byte as it was.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,6 +98,11 @@ class PrefStore {
   /// The last write failed because another program holds the file.
   bool writeBusy() const { return writeBusy_; }
 
+  /// Changes whenever a value in memory may have changed, and differs
+  /// between stores: a record that read its keys under one stamp may skip
+  /// reading them again while the stamp stays.
+  uint64_t stamp() const { return stamp_; }
+
   /// Every key with its value, in key order.
   std::vector<std::pair<std::string, Value>> All() const;
 
@@ -112,6 +118,7 @@ class PrefStore {
   bool Commit();
   bool CommitFailed(int rc);
   void Refuse(const std::string& what);
+  void Changed();
 
   std::unordered_map<std::string, Value, Hash, std::equal_to<>> values_;
   std::map<std::string, std::optional<Value>, std::less<>> dirty_;  // none: deleted
@@ -124,6 +131,7 @@ class PrefStore {
   bool writeBusy_ = false;
   bool readOnly_ = false;
   bool failureLogged_ = false;  // one line per failing spell, not per write
+  uint64_t stamp_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "PrefsFixture.h"
@@ -8,6 +10,7 @@
 #include "vantor/Game/Preferences/PrefDatasOptions.h"
 #include "vantor/Game/Preferences/PrefDatasSGuns.h"
 #include "vantor/Game/Preferences/PrefDatasSItems.h"
+#include "vantor/Game/Preferences/PrefDatasSocialCenter.h"
 #include "vantor/Game/Preferences/PrefDatasView.h"
 
 using namespace Vantor::Game::Preferences;
@@ -225,6 +228,72 @@ TEST_F(Records, ScreenOptionsAreNotStored) {
   EXPECT_EQ(options->CurrentResolution(), (PrefDatasOptions::Resolution{800, 600, 30}));
   for (auto& [key, value] : PlayerPrefs::Store().All())
     EXPECT_EQ(key.rfind("_is", 0) == 0 || key.rfind("_volume", 0) == 0, true) << key;
+}
+
+// The statistics and achievement records skip reading the store while
+// nothing changed it; every kind of change must still be seen by the next
+// read, which then answers what a record reading for the first time does.
+TEST_F(Records, EveryReadOfStatisticsAndAchievementsSeesTheStoreAsItIsNow) {
+  auto stats = Make<PrefDatasGameStats>();
+  auto social = Make<PrefDatasSocialCenter>();
+  auto statsRead = [](PrefDatasGameStats& r) {
+    return std::array<float, 4>{static_cast<float>(r.CountHits()), static_cast<float>(r.CountCoins()),
+                                static_cast<float>(r.AllHist()), r.AllTime()};
+  };
+  auto socialRead = [](PrefDatasSocialCenter& r) {
+    return std::array<bool, 8>{r.Hit50ZombiesInOneRound(),  r.Hit100ZombiesInOneRound(),
+                               r.Hit500Zombies(),           r.Hit4000Zombies(),
+                               r.Drive5MinutesInOneRound(), r.DriveFor4MinutesForNothing(),
+                               r.Collect1000Coins(),        r.Collect2000Coins()};
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"keys set by others",
+       [] {
+         PlayerPrefs::SetInt("_countHits", 7);
+         PlayerPrefs::SetFloat("allTime", 12.5f);
+         PlayerPrefs::SetInt("hit500Zombies", 1);
+         PlayerPrefs::SetInt("collect2000Coins", 1);
+       }},
+      {"the same values set again", [] { PlayerPrefs::SetInt("_countHits", 7); }},
+      {"keys deleted",
+       [] {
+         PlayerPrefs::DeleteKey("allTime");
+         PlayerPrefs::DeleteKey("collect2000Coins");
+       }},
+      {"the records' own writes", [&] {
+         stats->AddCoins(40);
+         social->SetCollect1000Coins(true);
+       }},
+      {"everything deleted", [] { PlayerPrefs::DeleteAll(); }},
+      {"another store in use",
+       [] {
+         PlayerPrefs::UseMemory();
+         PlayerPrefs::SetInt("allHist", 3);
+         PlayerPrefs::SetInt("hit4000Zombies", 1);
+       }},
+      {"the file opened again", [this] { Relaunch(); }},
+      {"the last fields changed in memory", [&] {
+         PlayerPrefs::SetFloat("allTime", 2.f);
+         PlayerPrefs::SetInt("collect2000Coins", 1);
+         statsRead(*stats);
+         socialRead(*social);
+         stats->allTime = -1;
+         social->collect2000Coins = false;
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    statsRead(*stats);
+    socialRead(*social);
+    c.apply();
+    EXPECT_EQ(statsRead(*stats), statsRead(*Make<PrefDatasGameStats>()));
+    EXPECT_EQ(socialRead(*social), socialRead(*Make<PrefDatasSocialCenter>()));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "vantor/Game/Preferences/PrefDatasGameStats.h"
 
+#include <bit>
+
 #include "engine/core/Register.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -18,6 +20,16 @@ void PrefDatasGameStats::Load() {
   _countConins = PlayerPrefs::GetInt("_countConins");
   allHist = PlayerPrefs::GetInt("allHist");
   allTime = PlayerPrefs::GetFloat("allTime");
+  loaded_ = {PlayerPrefs::Store().stamp(), _countHits, _countConins, allHist, allTime};
+}
+
+void PrefDatasGameStats::Refresh() {
+  // The HUD and the car read the best count every frame.
+  if (loaded_.stamp == engine::PlayerPrefs::Store().stamp() && loaded_.countHits == _countHits &&
+      loaded_.countCoins == _countConins && loaded_.allHist == allHist &&
+      std::bit_cast<uint32_t>(loaded_.allTime) == std::bit_cast<uint32_t>(allTime))
+    return;
+  Load();
 }
 
 void PrefDatasGameStats::Save() {
@@ -32,7 +44,7 @@ void PrefDatasGameStats::Save() {
 }
 
 int PrefDatasGameStats::CountHits() {
-  if (!isLoaded) Load();
+  if (!isLoaded) Refresh();
   return _countHits;
 }
 
@@ -43,17 +55,17 @@ void PrefDatasGameStats::SetCountHits(int value) {
 }
 
 int PrefDatasGameStats::AllHist() {
-  if (!isLoaded) Load();
+  if (!isLoaded) Refresh();
   return allHist;
 }
 
 float PrefDatasGameStats::AllTime() {
-  if (!isLoaded) Load();
+  if (!isLoaded) Refresh();
   return allTime;
 }
 
 int PrefDatasGameStats::CountCoins() {
-  if (!isLoaded) Load();
+  if (!isLoaded) Refresh();
   return _countConins;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "vantor/Game/Preferences/PrefDatas.h"
@@ -6,7 +7,8 @@
 namespace Vantor::Game::Preferences {
 
 /// Best run, coins, total hits and total driving time. Never counts as
-/// loaded: every read fetches the four stored values again, and every change
+/// loaded: every read fetches the four stored values again (unless neither
+/// the store nor the fields changed since it last did), and every change
 /// reads them, applies itself and writes all four.
 class PrefDatasGameStats : public PrefDatas {
  public:
@@ -37,7 +39,16 @@ class PrefDatasGameStats : public PrefDatas {
   void AddToAllTime(float value);
 
  private:
+  /// Load, unless the store has not changed since the last Load and the
+  /// fields still hold what it read (the same values either way).
+  void Refresh();
+
   int hitCountCurrent_ = 0;
+  struct Loaded {
+    uint64_t stamp = 0;  ///< the store's stamp at the last Load; 0 before one
+    int countHits = 0, countCoins = 0, allHist = 0;
+    float allTime = 0;
+  } loaded_;
 };
 
 }  // namespace Vantor::Game::Preferences

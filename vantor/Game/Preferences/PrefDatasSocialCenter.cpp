@@ -62,6 +62,19 @@ void PrefDatasSocialCenter::Load() {
   driveFor4MinutesForNothing = Earned("driveFor4MinutesForNothing");
   collect1000Coins = Earned("collect1000Coins");
   collect2000Coins = Earned("collect2000Coins");
+  loadedStamp_ = engine::PlayerPrefs::Store().stamp();
+  loaded_ = Flags();
+}
+
+std::array<bool, 8> PrefDatasSocialCenter::Flags() const {
+  return {hit50ZombiesInOneRound,  hit100ZombiesInOneRound,    hit500Zombies,    hit4000Zombies,
+          drive5MinutesInOneRound, driveFor4MinutesForNothing, collect1000Coins, collect2000Coins};
+}
+
+void PrefDatasSocialCenter::Refresh() {
+  // The car checks the total-hits unlocks every frame of a run.
+  if (loadedStamp_ == engine::PlayerPrefs::Store().stamp() && loaded_ == Flags()) return;
+  Load();
 }
 
 void PrefDatasSocialCenter::Save() {
@@ -81,7 +94,7 @@ void PrefDatasSocialCenter::Save() {
 }
 
 void PrefDatasSocialCenter::Unlock(bool& flag, bool condition, const engine::Event<>& callback) {
-  Load();
+  Refresh();
   if (flag || !condition) return;
   flag = true;
   callback.Invoke();

@@ -1,12 +1,15 @@
 #pragma once
 // The eight local achievements. The record never counts as loaded: every
-// read and every unlock check reads the eight stored flags again. An unlock
+// read and every unlock check reads the eight stored flags again (unless
+// neither the store nor the flags changed since it last did). An unlock
 // sets the flag, raises its callback, then saves all eight and flushes the
 // store (the one record that flushes).
 //
 // Run time is game time (it stands still while paused). The record is a
 // data asset with no world of its own, so the owner of the run binds the
 // world's clock once: prefSocial->SetClock(&world()->time()).
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -105,11 +108,18 @@ class PrefDatasSocialCenter : public PrefDatas {
   /// assigns, raises the callback for true, saves.
   void Write(bool& flag, bool value, const engine::Event<>& callback);
   bool Read(const bool& flag) {
-    Load();
+    Refresh();
     return flag;
   }
+  /// The eight flags in declaration order.
+  std::array<bool, 8> Flags() const;
+  /// Load, unless the store has not changed since the last Load and the
+  /// flags still hold what it read (the same flags either way).
+  void Refresh();
 
   const engine::Time* clock_ = nullptr;
+  uint64_t loadedStamp_ = 0;  ///< the store's stamp at the last Load; 0 before one
+  std::array<bool, 8> loaded_{};
 };
 
 }  // namespace Vantor::Game::Preferences
