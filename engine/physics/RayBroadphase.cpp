@@ -33,8 +33,11 @@ btDbvtVolume Needed(const btDbvtProxy* p) {
   return Widened(v, RayBroadphase::kRaySlack);
 }
 
+// By x, y and z: a merged volume leaves the fourth lane unset.
 bool Same(const btDbvtVolume& a, const btDbvtVolume& b) {
-  return a.Mins() == b.Mins() && a.Maxs() == b.Maxs();
+  for (int i = 0; i < 3; ++i)
+    if (a.Mins()[i] != b.Mins()[i] || a.Maxs()[i] != b.Maxs()[i]) return false;
+  return true;
 }
 
 int Depth(const btDbvtNode* n) {
@@ -111,10 +114,14 @@ void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
   m_deferedcollide = true;
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
   m_deferedcollide = false;
-  // A dynamic leaf holds its box, so the bounds mostly stay as they are.
-  const btDbvtVolume need = Needed(p);
-  if (!Same(need, items_[*slot].bounds)) Place(*slot, need);
-  if (wasFixed || !Same(p->leaf->volume, leaf)) FindPairs(p);
+  const bool leafMoved = wasFixed || !Same(p->leaf->volume, leaf);
+  // A dynamic leaf holds its box: while the leaf stays, so do the bounds
+  // (unless Cover widened them).
+  if (leafMoved || items_[*slot].covered) {
+    const btDbvtVolume need = Needed(p);
+    if (!Same(need, items_[*slot].bounds)) Place(*slot, need);
+  }
+  if (leafMoved) FindPairs(p);
 }
 
 bool RayBroadphase::Restage(btBroadphaseProxy* proxy) {
