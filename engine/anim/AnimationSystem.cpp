@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 // Where nothing is posed, the frame times kept before every player is
 // brought up to date at once (a player nobody looks at still plays them).
-constexpr size_t kKeptFrames = 4096;
+constexpr size_t kKeptFrames = size_t{1} << 16;
 }  // namespace
 
 void AnimationSystem::Add(Animation* a) {

@@ -632,8 +632,9 @@ bool World::Sleep(Behaviour* b) {
 void World::Wake(Behaviour* b) {
   if (!b || !b->asleep_) return;
   b->asleep_ = false;
-  for (int l = 0; l < 3; ++l)
-    if (b->slots_[l] >= 0) impl_->lists[l].asleep[static_cast<size_t>(b->slots_[l])] = 0;
+  for (int l = 0; l < 3; ++l)  // the lists are gone while the world is torn down
+    if (auto& list = impl_->lists[l]; b->slots_[l] >= 0 && static_cast<size_t>(b->slots_[l]) < list.asleep.size())
+      list.asleep[static_cast<size_t>(b->slots_[l])] = 0;
 }
 
 void World::WakeMoved(Transform* t) {

@@ -49,17 +49,35 @@ __attribute__((noinline)) bool AnyBoundsMeet(const PhysicsWorld::Impl& im, uint3
 }
 }  // namespace
 
-bool PhysicsWorld::MayOverlapLayers(const Vec3& boxMin, const Vec3& boxMax, int layerMask) {
-  Impl& im = *impl_;
+namespace {
+// Most boxes (a crowd's, far from the car) miss the union of the layers'
+// bounds; it is kept until a listing, a step or a sync may move them.
+PhysicsWorld::Impl::LayerBox& CurrentLayerBox(PhysicsWorld::Impl& im, uint32_t mask) {
   if (im.dirty) im.ApplyChanges();
-  const auto mask = static_cast<uint32_t>(layerMask);
-  // Most boxes (a crowd's, far from the car) miss the union of the layers'
-  // bounds; it is kept until a listing, a step or a sync may move them.
-  Impl::LayerBox* lb = &im.layerBoxes[im.lastLayerBox];
+  PhysicsWorld::Impl::LayerBox* lb = &im.layerBoxes[im.lastLayerBox];
   if (lb->mask != mask || lb->version != im.layerIndex.version()) {
     lb = &NewLayerBox(im, mask);
     im.lastLayerBox = static_cast<size_t>(lb - im.layerBoxes.data());
   }
+  return *lb;
+}
+}  // namespace
+
+bool PhysicsWorld::LayerBounds(int layerMask, Vec3& boxMin, Vec3& boxMax, bool& empty) {
+  const Impl::LayerBox& lb = CurrentLayerBox(*impl_, static_cast<uint32_t>(layerMask));
+  empty = lb.empty;
+  if (lb.crowded) return false;
+  if (!lb.empty) {
+    boxMin = ToVec(lb.box.Mins());
+    boxMax = ToVec(lb.box.Maxs());
+  }
+  return true;
+}
+
+bool PhysicsWorld::MayOverlapLayers(const Vec3& boxMin, const Vec3& boxMax, int layerMask) {
+  Impl& im = *impl_;
+  const auto mask = static_cast<uint32_t>(layerMask);
+  const Impl::LayerBox* lb = &CurrentLayerBox(im, mask);
   if (lb->crowded) return true;
   // The same bounds an overlap query's candidates are picked by, so a box
   // holding the query's shape meets every bound the query's shape meets.

@@ -84,6 +84,10 @@ class PhysicsWorld : public WorldSystem {
   /// one (cheaper than building its shape) for sparse masks such as the car's
   /// layer; for a crowded mask it answers true. Sees what the queries see.
   bool MayOverlapLayers(const Vec3& boxMin, const Vec3& boxMax, int layerMask);
+  /// The box MayOverlapLayers tests first: the union of the broadphase bounds
+  /// of the objects on the mask's layers. False for a crowded mask (it then
+  /// answers true for any box); `empty` when no object is listed.
+  bool LayerBounds(int layerMask, Vec3& boxMin, Vec3& boxMax, bool& empty);
   /// False when nothing that a query with this mask and trigger rule looks
   /// at has broadphase bounds meeting the box: rays that lie inside the box
   /// then hit nothing. One walk of the broadphase for several short rays

@@ -264,8 +264,8 @@ TEST(Animation, WhereNothingIsPosedAPlayerPlaysItsFramesWhenLookedAtWithTheSameV
       {9, 0.02f, [](LazyRig& r) { r.anims[0]->gameObject()->SetActive(false); }},
       {5, 0.02f, [](LazyRig& r) { r.world.time().timeScale = 1; }},
       {6, 0.02f, [](LazyRig& r) { r.anims[0]->gameObject()->SetActive(true); }},
-      {5000, 0.0167f, [](LazyRig& r) { r.anims[0]->CrossFade("zombie_idle", 0.2f); }},
-      {4500, 0.02f, [](LazyRig& r) { r.anims[1]->SetEnabled(false); }},
+      {40000, 0.0167f, [](LazyRig& r) { r.anims[0]->CrossFade("zombie_idle", 0.2f); }},
+      {30000, 0.02f, [](LazyRig& r) { r.anims[1]->SetEnabled(false); }},
       {30, 0.02f, [](LazyRig& r) { r.anims[1]->SetEnabled(true); }},
       {12, 0.02f, nullptr},
   };

@@ -172,6 +172,7 @@ TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
     std::function<void(ZombieSmall*, const Vec3&)> event;
     State state;
     int frames = 1;
+    bool asleep = true;  // no crate of an earlier case on the car's layer spans it
   };
   const std::vector<Case> cases = {
       {"a hit", [](ZombieSmall* z, const Vec3&) { z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal); },
@@ -190,21 +191,22 @@ TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
          g->AddComponent<BoxCollider>();
        }, &ZombieSmall::StHitMe},
       {"the car touching it", [&](ZombieSmall*, const Vec3& at) { MoveCar(at + Vec3(0, 0.5f, 1.6f)); },
-       &ZombieSmall::StHitMe},
+       &ZombieSmall::StHitMe, 1, false},
       {"its machine advanced by someone else", [&](ZombieSmall* z, const Vec3& at) {
          MoveCar(at + Vec3(0, 0.5f, 1.6f));
          w.System<PhysicsWorld>().SyncTransforms();
          z->states->Update();  // hands over to StHitMe
          MoveCar(at + Vec3(0, 0.5f, -70));
-       }, &ZombieSmall::StDie, 2},
+       }, &ZombieSmall::StDie, 2, false},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     const Vec3 at(60.f * static_cast<float>(i), 0, 40);  // apart from the other cases' zombies
     MoveCar(at + Vec3(0, 0.5f, -70));
     ZombieSmall* z = Spawn(at);
-    Frames(4);
+    Frames(5);
     ASSERT_TRUE(z->isResting()) << c.what;
+    ASSERT_EQ(z->asleep(), c.asleep) << c.what << ": far from the car it gets no Update";
     c.event(z, at);
     Frames(c.frames);
     EXPECT_TRUE(*z->states == StateMethod(z, c.state)) << c.what;
@@ -213,6 +215,29 @@ TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
       EXPECT_EQ(z->Direction(), Math::Normalized(Vec3(toCar.x, 0, toCar.z))) << c.what;
     }
   }
+}
+
+// A sleeping zombie is woken by the car's approach in time: it starts walking
+// in the very frame the car first comes within sight, as an awake one does.
+TEST_F(ZombieScene, ASleepingZombieWalksInTheFrameTheApproachingCarComesWithinSight) {
+  w.System<AnimationSystem>().SetPosing(false);
+  using Vantor::State::StateMethod;
+  const Vec3 at(0, 0, 40);
+  MoveCar(at + Vec3(0.3f, 0.5f, -60));
+  ZombieSmall* z = Spawn(at);
+  Frames(4);
+  int sleptFrames = 0;
+  for (int f = 0; f < 200; ++f) {
+    const Vec3 car = at + Vec3(0.3f, 0.5f, -60 + 0.37f * static_cast<float>(f));
+    MoveCar(car);
+    const bool inSight = Math::Distance(car, z->transform()->position()) < z->eyeRadius;
+    sleptFrames += z->asleep() ? 1 : 0;
+    Frames(1);
+    ASSERT_EQ(*z->states == StateMethod(z, &ZombieSmall::StGotoTheCar), inSight) << "frame " << f;
+    if (inSight) break;
+  }
+  EXPECT_TRUE(*z->states == StateMethod(z, &ZombieSmall::StGotoTheCar)) << "the car came within sight";
+  EXPECT_GT(sleptFrames, 100) << "it slept while the car was far";
 }
 
 TEST_F(ZombieScene, CarContactBeatsAPendingHitAndDeathIsReportedTwoFramesLater) {

@@ -58,18 +58,26 @@ bool ZombieEnemy::IsHitMe() {
       p, p + engine::Vec3(0, capsule->height(), 0), capsule->radius(), LayersManager::LAYER_MASK_PLAYER);
 }
 
-bool ZombieEnemy::SurelyUntouched(const engine::Vec3& p) {
+bool ZombieEnemy::ContactBox(const engine::Vec3& p, engine::Vec3& boxMin, engine::Vec3& boxMax) const {
   engine::CapsuleCollider* capsule = firstCapsule_.get();
   if (!capsule) return false;
-  if (!physics_ && !(physics_ = world()->FindSystem<engine::PhysicsWorld>())) return false;
   const engine::Vec3 top = p + engine::Vec3(0, capsule->height(), 0);
   const float r = capsule->radius();
   // Bad values go to the query, which reports them.
   if (!engine::Math::IsFinite(p) || !engine::Math::IsFinite(top) || !std::isfinite(r) || r < 0) return false;
   // A box wider than the query's own quick test: a miss here is a miss there.
   const engine::Vec3 pad(r + 0.1f);
-  return !physics_->MayOverlapLayers(glm::min(p, top) - pad, glm::max(p, top) + pad,
-                                     LayersManager::LAYER_MASK_PLAYER);
+  boxMin = glm::min(p, top) - pad;
+  boxMax = glm::max(p, top) + pad;
+  return true;
+}
+
+bool ZombieEnemy::SurelyUntouched(const engine::Vec3& p) {
+  if (!firstCapsule_) return false;
+  if (!physics_ && !(physics_ = world()->FindSystem<engine::PhysicsWorld>())) return false;
+  engine::Vec3 lo, hi;
+  if (!ContactBox(p, lo, hi)) return false;
+  return !physics_->MayOverlapLayers(lo, hi, LayersManager::LAYER_MASK_PLAYER);
 }
 
 bool ZombieEnemy::isObstacle() const {

@@ -89,6 +89,9 @@ class ZombieEnemy : public UnitBase {
   /// false there without its capsule query (nothing on the car's layer has
   /// bounds near the capsule); false when only the query can tell.
   bool SurelyUntouched(const engine::Vec3& p);
+  /// The box SurelyUntouched tests for a zombie at `p`; false for a zombie
+  /// without its capsule or with values the query would report.
+  bool ContactBox(const engine::Vec3& p, engine::Vec3& boxMin, engine::Vec3& boxMax) const;
 
   engine::Ref<engine::GameObject> whoCallToLive_;
   engine::Ref<Car::Car> _guy;

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Enemy/Zombie/ZombieSleep.h"
 #include "vantor/Game/Utils.h"
 
 namespace Vantor::Game::Enemy::Zombie {
@@ -26,9 +27,12 @@ void ZombieSmall::OnEnable() {
 }
 
 void ZombieSmall::OnDisable() {
+  WakeFromSleep();
   rest_.on = false;
   SettleFacing();
 }
+
+void ZombieSmall::OnWake() { WakeFromSleep(); }
 
 ZombieSmall::~ZombieSmall() {
   // The routines' rest holds end while this part of the zombie still exists.
@@ -36,7 +40,10 @@ ZombieSmall::~ZombieSmall() {
 }
 
 void ZombieSmall::Update() {
-  if (rest_.on && RestFrame()) return;
+  if (rest_.on && RestFrame()) {
+    MaySleep();
+    return;
+  }
   rest_.on = rest_.asked = false;
   ZombieEnemy::Update();
   // The routine paused in its standing loop (it yielded true right after asking).
@@ -77,8 +84,46 @@ bool ZombieSmall::RestFrame() {
   return true;
 }
 
+void ZombieSmall::MaySleep() {
+  Car::Car* car = _guy.get();
+  engine::Vec3 lo, hi;
+  const engine::Vec3 p = tme->position();
+  if (!car || !ContactBox(p, lo, hi)) return;
+  if (!sleeper_) sleeper_ = &world()->System<ZombieSleep>();
+  if (!sleeper_->TrySleep(*this, *car, p, eyeRadius, lo, hi)) return;
+  sleep_.on = true;
+  sleep_.frame = time().frameCount;
+  sleep_.p = p;
+  sleep_.sprite = false;
+  if (engine::Transform* s = sprite.get(); s && rest_.looks) {
+    sleep_.sprite = true;
+    sleep_.spritePos = s->position();
+    sleep_.spriteParent = s->parent() ? s->parent()->rotation() : engine::Math::Identity;
+  }
+}
+
+void ZombieSmall::WakeFromSleep() {
+  if (!sleep_.on) return;
+  sleep_.on = false;
+  if (world()) world()->Wake(this);
+  // RestFrame's turn, as the last missed frame made it.
+  if (!rest_.looks || sleeper_->frame() <= sleep_.frame) return;
+  engine::Vec3 c = sleeper_->carPosition();
+  c.y = 0;
+  SetDirection(c - sleep_.p);
+  if (sleep_.sprite) {
+    engine::Vec3 d = c - sleep_.spritePos;
+    if (engine::Math::SqrMagnitude(d) >= 1e-12f) {
+      facingDir_ = d;
+      facingParent_ = sleep_.spriteParent;
+      facingWaits_ = true;
+    }
+  }
+}
+
 void ZombieSmall::OnHit(const engine::Vec3& direction, float force, int power, BulletType type) {
   msgGunHit.emplace(direction, force, power, type);
+  WakeFromSleep();
 }
 
 engine::Quat ZombieSmall::MakeRandomRotation() {

@@ -9,6 +9,8 @@
 
 namespace Vantor::Game::Enemy::Zombie {
 
+class ZombieSleep;
+
 /// The ordinary zombie: stands and stares at the car, walks at it when it
 /// comes within sight, and dies into a rag doll chosen by the kind of hit the
 /// moment the car runs into it or a weapon hits it.
@@ -60,6 +62,7 @@ class ZombieSmall : public ZombieEnemy {
   engine::AnimationState* _walk = nullptr;
 
  protected:
+  void OnWake() override;
   State::StateMethod St(engine::BoolRoutine (ZombieSmall::*m)()) { return State::StateMethod(this, m); }
   void Go(engine::BoolRoutine (ZombieSmall::*m)()) { states->SetState(St(m)); }
   /// Creates a doll at the zombie's foot with the sprite's turn, schedules
@@ -86,7 +89,10 @@ class ZombieSmall : public ZombieEnemy {
   /// standing loop's, so while it lives and the rest is on it waits there.
   struct RestHold {
     ZombieSmall* z;
-    ~RestHold() { z->rest_.on = false; }
+    ~RestHold() {
+      z->rest_.on = false;
+      z->WakeFromSleep();
+    }
   };
 
  private:
@@ -104,11 +110,28 @@ class ZombieSmall : public ZombieEnemy {
   /// or alive but out of sight and surely not touching. False (and nothing
   /// changed) when the routine must run.
   bool RestFrame();
+  /// After a rest frame: sleeps (no hook calls) while the car surely stays
+  /// out of reach (ZombieSleep).
+  void MaySleep();
+  /// Ends a sleep, with the rest frames it missed played (only the last
+  /// one's turn counts): the car as the last missed Update saw it.
+  void WakeFromSleep();
+  friend class ZombieSleep;
   // The standing wait Update plays while the idle routine is paused in it.
   struct Rest {
     bool asked = false, on = false, looks = false;
   } rest_;
   const engine::AnimationSystem* anim_ = nullptr;
+  // While asleep: where it and its sprite stood, as its rest frames read them.
+  struct Sleep {
+    bool on = false;
+    int frame = 0;  // the frame it fell asleep in
+    engine::Vec3 p{0}, spritePos{0};
+    engine::Quat spriteParent{1, 0, 0, 0};
+    bool sprite = false;
+  } sleep_;
+  uint32_t sleepSerial_ = 0;
+  ZombieSleep* sleeper_ = nullptr;
 };
 
 }  // namespace Vantor::Game::Enemy::Zombie
