@@ -539,18 +539,26 @@ GameObject* World::FindPath(const std::string& path) const {
   return nullptr;
 }
 
+namespace {
+// The type's own list and its registered subtypes' lists (game code asks for
+// a few types every frame: one allocation for the answer, none for the walk).
+template <class F>
+void ForTypeLists(const std::unordered_map<const TypeInfo*, std::vector<Component*>>& byType,
+                  const TypeInfo& t, F&& f) {
+  if (auto it = byType.find(&t); it != byType.end()) f(it->second);
+  for (const TypeInfo* d : t.derived) ForTypeLists(byType, *d, f);
+}
+}  // namespace
+
 std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type, bool includeInactive) const {
+  size_t most = 0;
+  ForTypeLists(impl_->byType, type, [&](const std::vector<Component*>& v) { most += v.size(); });
   std::vector<Component*> out;
-  std::vector<const TypeInfo*> stack{&type};
-  while (!stack.empty()) {
-    const TypeInfo* t = stack.back();
-    stack.pop_back();
-    auto it = impl_->byType.find(t);
-    if (it != impl_->byType.end())
-      for (Component* c : it->second)
-        if (!c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy())) out.push_back(c);
-    for (const TypeInfo* d : t->derived) stack.push_back(d);
-  }
+  out.reserve(most);
+  ForTypeLists(impl_->byType, type, [&](const std::vector<Component*>& v) {
+    for (Component* c : v)
+      if (!c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy())) out.push_back(c);
+  });
   std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
   return out;
 }

@@ -132,7 +132,9 @@ class World {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     InitTypeTraits<T>();
     std::vector<T*> out;
-    for (Component* c : FindObjectsOfType(TypeOf<T>(), includeInactive))
+    const std::vector<Component*> all = FindObjectsOfType(TypeOf<T>(), includeInactive);
+    out.reserve(all.size());
+    for (Component* c : all)
       if (auto* p = ComponentCast<T>(c)) out.push_back(p);
     return out;
   }
@@ -176,18 +178,9 @@ class World {
   template <class T>
   T& System() {
     const size_t slot = SystemSlot<T>();
-    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T&>(*systemSlots_[slot]);
-    T* found = nullptr;
-    if (auto it = systems_.find(std::type_index(typeid(T))); it != systems_.end()) {
-      found = static_cast<T*>(it->second.get());
-    } else {
-      auto sys = std::make_unique<T>(*this);
-      found = sys.get();
-      AddSystem(std::type_index(typeid(T)), std::move(sys));
-    }
-    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
-    systemSlots_[slot] = found;
-    return *found;
+    if (slot < systemSlots_.size() && systemSlots_[slot]) [[likely]]
+      return static_cast<T&>(*systemSlots_[slot]);
+    return FirstSystem<T>(slot);
   }
   template <class T>
   T* FindSystem() const {
@@ -225,6 +218,21 @@ class World {
   struct Impl;
   void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys);
   static size_t NextSystemSlot();
+  // Out of line, so that the look-up above stays a few inlined instructions.
+  template <class T>
+  [[gnu::noinline]] T& FirstSystem(size_t slot) {
+    T* found = nullptr;
+    if (auto it = systems_.find(std::type_index(typeid(T))); it != systems_.end()) {
+      found = static_cast<T*>(it->second.get());
+    } else {
+      auto sys = std::make_unique<T>(*this);
+      found = sys.get();
+      AddSystem(std::type_index(typeid(T)), std::move(sys));
+    }
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = found;
+    return *found;
+  }
   template <class T>
   static size_t SystemSlot() {
     static const size_t slot = NextSystemSlot();
