@@ -1,8 +1,12 @@
 #include "vantor/Game/GiftPlacer/GiftPlacer.h"
 
+#include <cmath>
+
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/LayersManager.h"
 #include "vantor/Game/Utils.h"
 
 namespace Vantor::Game::GiftPlacer {
@@ -16,16 +20,33 @@ void GiftPlacer::Start() {
   currentTime = time().time + timeOnsetGift;
 }
 
+bool GiftPlacer::MayAnyBeTaken() {
+  const float r = carDetectRadius;
+  if (currentGifts_.empty() || !std::isfinite(r) || r < 0) return !currentGifts_.empty();
+  engine::Vec3 lo = currentGifts_.front()->Position(), hi = lo;
+  for (const auto& g : currentGifts_) {
+    lo = glm::min(lo, g->Position());
+    hi = glm::max(hi, g->Position());
+  }
+  if (!engine::Math::IsFinite(lo) || !engine::Math::IsFinite(hi)) return true;  // the check reports them
+  // Wider than each gift's own check looks, so a miss here is a miss there.
+  const engine::Vec3 pad(r + 0.1f);
+  return world()->System<engine::PhysicsWorld>().MayOverlapLayers(lo - pad, hi + pad,
+                                                                  LayersManager::LAYER_MASK_PLAYER);
+}
+
 void GiftPlacer::Update() {
   const double now = time().time;
-  for (auto it = currentGifts_.begin(); it != currentGifts_.end(); ++it) {
-    if (!(*it)->IsTaken(carDetectRadius)) continue;
-    currentTime = now + timeOnsetGift;
-    pointsPlace_.push_back((*it)->placeUsed());
-    currentGifts_.erase(it);
-    ++taken_;
-    break;  // at most one per frame
-  }
+  // Mostly the car is nowhere near any of the placer's gifts.
+  if (MayAnyBeTaken())
+    for (auto it = currentGifts_.begin(); it != currentGifts_.end(); ++it) {
+      if (!(*it)->IsTaken(carDetectRadius)) continue;
+      currentTime = now + timeOnsetGift;
+      pointsPlace_.push_back((*it)->placeUsed());
+      currentGifts_.erase(it);
+      ++taken_;
+      break;  // at most one per frame
+    }
   if (now > currentTime && static_cast<int>(currentGifts_.size()) < amout) {
     if (auto g = RandomGiftPosition())
       currentGifts_.push_back(std::move(g));

@@ -46,6 +46,10 @@ class GiftPlacer : public engine::Behaviour {
   engine::Ref<Car::Car> car;
 
  private:
+  /// False when the car's layer is far from every current gift (each gift's
+  /// own check would then say it is not taken).
+  bool MayAnyBeTaken();
+
   std::list<engine::Ref<engine::Transform>> pointsPlace_;
   std::list<std::unique_ptr<GiftLocation>> currentGifts_;
   int taken_ = 0;
