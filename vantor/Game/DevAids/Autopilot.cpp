@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
@@ -32,6 +33,36 @@ float Autopilot::Sweep(const engine::Vec3& from, const engine::Vec3& dir) const 
     return hit.distance;
   return lookAhead;
 }
+
+bool Autopilot::SurelyFree(const engine::Vec3& from, const engine::Vec3& dir, float d, float radius) const {
+  // The slack is far above the queries' own tolerance (a hit may be
+  // reported up to about a millimetre short of the surface).
+  constexpr float kSlack = 0.1f;
+  if (!(d > 0) || !(d + kSlack <= lookAhead)) return false;
+  const engine::Vec3 to = from + dir * (d + kSlack), pad(radius + kSlack);
+  const engine::Vec3 lo = glm::min(from, to) - pad, hi = glm::max(from, to) + pad;
+  if (!engine::Math::IsFinite(lo) || !engine::Math::IsFinite(hi)) return false;
+  return !world()->System<engine::PhysicsWorld>().MayHitInBox(lo, hi, layerMask,
+                                                              engine::QueryTriggerInteraction::Ignore);
+}
+
+namespace {
+// One look of the autopilot, cast only when its exact distance is needed.
+struct Look {
+  std::function<float()> cast;
+  std::function<bool(float)> surelyFree;
+  std::optional<float> exact;
+  float Exact() {
+    if (!exact) exact = cast();
+    return *exact;
+  }
+  /// Exact() * scale >= d, without casting when the look is surely free
+  /// that far (the slack of SurelyFree covers the scaling's rounding).
+  bool AtLeast(float d, float scale = 1) {
+    return exact ? *exact * scale >= d : surelyFree(d / scale) || Exact() * scale >= d;
+  }
+};
+}  // namespace
 
 Autopilot::Hold Autopilot::Decide(float left, float ahead, float right) const {
   bool blocked = ahead < turnAhead;
@@ -73,7 +104,8 @@ std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at
     // for its lasers (a search of its children).
     const engine::Vec3 d = robot->transform()->position() - at;
     const float ahead = engine::Math::Dot(d, fwd);
-    if (ahead <= 0.f || ahead > threatAhead || std::abs(engine::Math::Dot(d, right)) >= 6.f + threatMargin) continue;
+    if (ahead <= 0.f || ahead > threatAhead || std::abs(engine::Math::Dot(d, right)) >= 6.f + threatMargin)
+      continue;
     // A robot firing its lasers reaches far wider than its arms.
     auto* lasers = robot->gameObject()->GetComponentInChildren<Enemy::Zombie::Big::LaserManager>();
     // Swerving from a robot already at the bumper only slows the car into
@@ -145,14 +177,25 @@ void Autopilot::Update() {
   }
   engine::Vec3 eye = t->position() + engine::Vec3(0, 0.6f, 0);
   auto dirAt = [&](float deg) { return engine::Math::AngleAxis(deg, engine::Math::Up) * fwd; };
+  auto ray = [&](const engine::Vec3& dir) {
+    return Look{[this, eye, dir] { return Free(eye, dir); },
+                [this, eye, dir](float d) { return SurelyFree(eye, dir, d, 0.f); }};
+  };
   // The car's own width swept ahead catches posts and trunks that a thin ray
   // passes beside.
-  float ahead = Sweep(eye, fwd);
-  float left = std::min(Free(eye, dirAt(-30)), Free(eye, dirAt(-70)) * 2.f);
-  float right = std::min(Free(eye, dirAt(30)), Free(eye, dirAt(70)) * 2.f);
-  Hold h = Decide(left, ahead, right);
+  Look ahead{[&] { return Sweep(eye, fwd); }, [&](float d) { return SurelyFree(eye, fwd, d, carRadius); }};
+  Look nearLeft = ray(dirAt(-30)), farLeft = ray(dirAt(-70));
+  Look nearRight = ray(dirAt(30)), farRight = ray(dirAt(70));
+  auto left = [&] { return std::min(nearLeft.Exact(), farLeft.Exact() * 2.f); };
+  auto right = [&] { return std::min(nearRight.Exact(), farRight.Exact() * 2.f); };
+  // Mostly there is room on both sides and ahead: Decide's answer is then
+  // None whatever the exact distances, and nothing needs casting.
+  const float m = sideMargin;
+  const bool open = nearLeft.AtLeast(m) && farLeft.AtLeast(m, 2.f) && nearRight.AtLeast(m) &&
+                    farRight.AtLeast(m, 2.f) && ahead.AtLeast(turnAhead);
+  Hold h = open ? Hold::None : Decide(left(), ahead.Exact(), right());
   if (h == Hold::None)
-    if (auto threat = NearestThreat(t->position(), fwd)) h = Dodge(*threat, left, right);
+    if (auto threat = NearestThreat(t->position(), fwd)) h = Dodge(*threat, left(), right());
   if (h == Hold::None) {
     h = KeepToRoad(t->position(), fwd);
     // Not back towards a robot close ahead: that undoes the swerve that is

@@ -62,6 +62,10 @@ class Autopilot : public engine::Behaviour {
  private:
   float Free(const engine::Vec3& from, const engine::Vec3& dir) const;
   float Sweep(const engine::Vec3& from, const engine::Vec3& dir) const;
+  /// True when the ray (radius 0) or the sweep from `from` along `dir`
+  /// surely answers at least `d`: nothing on the mask has bounds near its
+  /// first `d` metres. False when that is not known.
+  bool SurelyFree(const engine::Vec3& from, const engine::Vec3& dir, float d, float radius) const;
   void Apply(Hold h);
   Hold hold_ = Hold::None;
   engine::Ref<Car::Car> roadCar_;  ///< the car the road's line was taken from
