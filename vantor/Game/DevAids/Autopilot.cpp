@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <initializer_list>
 
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
@@ -34,35 +34,47 @@ float Autopilot::Sweep(const engine::Vec3& from, const engine::Vec3& dir) const 
   return lookAhead;
 }
 
-bool Autopilot::SurelyFree(const engine::Vec3& from, const engine::Vec3& dir, float d, float radius) const {
+bool Autopilot::LookBox(const Look& l, float d, engine::Vec3& lo, engine::Vec3& hi) const {
   // The slack is far above the queries' own tolerance (a hit may be
   // reported up to about a millimetre short of the surface).
   constexpr float kSlack = 0.1f;
-  if (!(d > 0) || !(d + kSlack <= lookAhead)) return false;
-  const engine::Vec3 to = from + dir * (d + kSlack), pad(radius + kSlack);
-  const engine::Vec3 lo = glm::min(from, to) - pad, hi = glm::max(from, to) + pad;
-  if (!engine::Math::IsFinite(lo) || !engine::Math::IsFinite(hi)) return false;
+  if (!(d > 0) || !(d + kSlack <= lookAhead) || !(l.radius >= 0)) return false;
+  const engine::Vec3 to = l.from + l.dir * (d + kSlack), pad(l.radius + kSlack);
+  lo = glm::min(l.from, to) - pad;
+  hi = glm::max(l.from, to) + pad;
+  return engine::Math::IsFinite(lo) && engine::Math::IsFinite(hi);
+}
+
+bool Autopilot::Clear(const engine::Vec3& lo, const engine::Vec3& hi) const {
   return !world()->System<engine::PhysicsWorld>().MayHitInBox(lo, hi, layerMask,
                                                               engine::QueryTriggerInteraction::Ignore);
 }
 
-namespace {
-// One look of the autopilot, cast only when its exact distance is needed.
-struct Look {
-  std::function<float()> cast;
-  std::function<bool(float)> surelyFree;
-  std::optional<float> exact;
-  float Exact() {
-    if (!exact) exact = cast();
-    return *exact;
+float Autopilot::Look::Exact() {
+  if (!exact) exact = sweep ? pilot.Sweep(from, dir) : pilot.Free(from, dir);
+  return *exact;
+}
+
+bool Autopilot::Look::AtLeast(float d, float scale) {
+  if (exact) return *exact * scale >= d;
+  // The slack of the box covers the scaling's rounding.
+  engine::Vec3 lo, hi;
+  if (pilot.LookBox(*this, d / scale, lo, hi) && pilot.Clear(lo, hi)) return true;
+  return Exact() * scale >= d;
+}
+
+bool Autopilot::AllClear(std::initializer_list<Reach> reaches) const {
+  engine::Vec3 lo(0), hi(0);
+  bool first = true;
+  for (const Reach& r : reaches) {
+    engine::Vec3 a, b;
+    if (!LookBox(r.look, r.d / r.scale, a, b)) return false;
+    lo = first ? a : glm::min(lo, a);
+    hi = first ? b : glm::max(hi, b);
+    first = false;
   }
-  /// Exact() * scale >= d, without casting when the look is surely free
-  /// that far (the slack of SurelyFree covers the scaling's rounding).
-  bool AtLeast(float d, float scale = 1) {
-    return exact ? *exact * scale >= d : surelyFree(d / scale) || Exact() * scale >= d;
-  }
-};
-}  // namespace
+  return !first && Clear(lo, hi);
+}
 
 Autopilot::Hold Autopilot::Decide(float left, float ahead, float right) const {
   bool blocked = ahead < turnAhead;
@@ -177,22 +189,22 @@ void Autopilot::Update() {
   }
   engine::Vec3 eye = t->position() + engine::Vec3(0, 0.6f, 0);
   auto dirAt = [&](float deg) { return engine::Math::AngleAxis(deg, engine::Math::Up) * fwd; };
-  auto ray = [&](const engine::Vec3& dir) {
-    return Look{[this, eye, dir] { return Free(eye, dir); },
-                [this, eye, dir](float d) { return SurelyFree(eye, dir, d, 0.f); }};
-  };
   // The car's own width swept ahead catches posts and trunks that a thin ray
   // passes beside.
-  Look ahead{[&] { return Sweep(eye, fwd); }, [&](float d) { return SurelyFree(eye, fwd, d, carRadius); }};
-  Look nearLeft = ray(dirAt(-30)), farLeft = ray(dirAt(-70));
-  Look nearRight = ray(dirAt(30)), farRight = ray(dirAt(70));
+  Look ahead{*this, eye, fwd, carRadius, true};
+  Look nearLeft{*this, eye, dirAt(-30)}, farLeft{*this, eye, dirAt(-70)};
+  Look nearRight{*this, eye, dirAt(30)}, farRight{*this, eye, dirAt(70)};
   auto left = [&] { return std::min(nearLeft.Exact(), farLeft.Exact() * 2.f); };
   auto right = [&] { return std::min(nearRight.Exact(), farRight.Exact() * 2.f); };
   // Mostly there is room on both sides and ahead: Decide's answer is then
-  // None whatever the exact distances, and nothing needs casting.
+  // None whatever the exact distances, and nothing needs casting. Mostly
+  // nothing is near any look: one box test for all of them first.
   const float m = sideMargin;
-  const bool open = nearLeft.AtLeast(m) && farLeft.AtLeast(m, 2.f) && nearRight.AtLeast(m) &&
-                    farRight.AtLeast(m, 2.f) && ahead.AtLeast(turnAhead);
+  const bool open =
+      AllClear(
+          {{nearLeft, m, 1}, {farLeft, m, 2}, {nearRight, m, 1}, {farRight, m, 2}, {ahead, turnAhead, 1}}) ||
+      (nearLeft.AtLeast(m) && farLeft.AtLeast(m, 2) && nearRight.AtLeast(m) && farRight.AtLeast(m, 2) &&
+       ahead.AtLeast(turnAhead));
   Hold h = open ? Hold::None : Decide(left(), ahead.Exact(), right());
   if (h == Hold::None)
     if (auto threat = NearestThreat(t->position(), fwd)) h = Dodge(*threat, left(), right());

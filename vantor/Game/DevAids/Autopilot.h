@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <optional>
 
 #include "engine/core/Behaviour.h"
@@ -62,10 +63,31 @@ class Autopilot : public engine::Behaviour {
  private:
   float Free(const engine::Vec3& from, const engine::Vec3& dir) const;
   float Sweep(const engine::Vec3& from, const engine::Vec3& dir) const;
-  /// True when the ray (radius 0) or the sweep from `from` along `dir`
-  /// surely answers at least `d`: nothing on the mask has bounds near its
-  /// first `d` metres. False when that is not known.
-  bool SurelyFree(const engine::Vec3& from, const engine::Vec3& dir, float d, float radius) const;
+  /// One look: a ray (radius 0) or a sweep, cast only when its exact
+  /// distance is needed.
+  struct Look {
+    const Autopilot& pilot;
+    engine::Vec3 from, dir;
+    float radius = 0;
+    bool sweep = false;
+    std::optional<float> exact;
+    float Exact();
+    /// Exact() * scale >= d, without casting when the look is surely free that far.
+    bool AtLeast(float d, float scale = 1);
+  };
+  /// A look and the distance (over `scale`) it must surely be free to.
+  struct Reach {
+    const Look& look;
+    float d, scale;
+  };
+  /// The box that holds the look's first `d` metres with a slack; false
+  /// when the look cannot be settled that way (`d` out of its range).
+  bool LookBox(const Look& l, float d, engine::Vec3& lo, engine::Vec3& hi) const;
+  /// Nothing on the mask has bounds meeting the box: a look inside it
+  /// answers more than the box's reach.
+  bool Clear(const engine::Vec3& lo, const engine::Vec3& hi) const;
+  /// All the reaches are surely free (one box test for all).
+  bool AllClear(std::initializer_list<Reach> reaches) const;
   void Apply(Hold h);
   Hold hold_ = Hold::None;
   engine::Ref<Car::Car> roadCar_;  ///< the car the road's line was taken from
