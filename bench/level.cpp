@@ -17,7 +17,10 @@
 //   frame_vs_floor_without_autopilot  (frame - autopilot) / floor;
 //   step_share     the part of the frame spent in the physics step as the
 //                  frame runs it (syncing what the frame moved, which the
-//                  bare step of an unchanged scene does not).
+//                  bare step of an unchanged scene does not);
+//   update_share   the part spent in the behaviours' Update and the
+//                  sequences resumed after it (the game's per-frame logic:
+//                  zombies, the autopilot, gifts, knives, guns).
 // The frame and frame_vs_floor include the autopilot, as a headless run does.
 // The shares are read in every fifth frame (clock reads cost time), which
 // the frame's own figure leaves out.
@@ -32,6 +35,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -107,6 +111,28 @@ class StepClockSystem : public WorldSystem {
 };
 using StepStart = StepClockSystem<-101>;
 using StepEnd = StepClockSystem<-99>;
+
+// Two systems around the Update phase: the last to begin the frame and the
+// first after Update (and the sequences) ran.
+template <bool kStart>
+class UpdateClockSystem : public WorldSystem {
+ public:
+  using WorldSystem::WorldSystem;
+  int Order() const override {
+    return kStart ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+  }
+  void BeginFrame() override {
+    if constexpr (kStart)
+      if (clock && clock->counting) clock->started = CpuSeconds();
+  }
+  void PostUpdate() override {
+    if constexpr (!kStart)
+      if (clock && clock->counting) clock->seconds += CpuSeconds() - clock->started;
+  }
+  StepClock* clock = nullptr;
+};
+using UpdateStart = UpdateClockSystem<true>;
+using UpdateEnd = UpdateClockSystem<false>;
 
 std::string ContentDir() { return std::string(VANTOR_SOURCE_DIR) + "/content"; }
 
@@ -206,7 +232,7 @@ void LevelFrames(benchmark::State& state, bool effects) {
   double live = 0, cpu = 0, sampledCpu = 0, autopilotCpu = 0;
   int timed = 0;
   TimedAutopilot* autopilot = nullptr;
-  StepClock step;
+  StepClock step, update;
   for (auto _ : state) {
     if (frames == kTimedFrames || !CarDriving()) {
       state.PauseTiming();
@@ -221,10 +247,12 @@ void LevelFrames(benchmark::State& state, bool effects) {
       autopilot = w->FindObjectOfType<TimedAutopilot>();
       w->System<StepStart>().clock = &step;
       w->System<StepEnd>().clock = &step;
+      w->System<UpdateStart>().clock = &update;
+      w->System<UpdateEnd>().clock = &update;
       state.ResumeTiming();
     }
     const bool sample = frames % 5 == 4;
-    autopilot->counting = step.counting = sample;
+    autopilot->counting = step.counting = update.counting = sample;
     const double a0 = autopilot->seconds, t0 = CpuSeconds();
     TimedFrame(*w);
     const double spent = CpuSeconds() - t0;
@@ -251,7 +279,10 @@ void LevelFrames(benchmark::State& state, bool effects) {
   frameCost[n] = meanCpu;
   state.counters["live"] = meanLive;
   state.counters["autopilot_share"] = autopilotShare;
-  if (sampledCpu > 0) state.counters["step_share"] = step.seconds / sampledCpu;
+  if (sampledCpu > 0) {
+    state.counters["step_share"] = step.seconds / sampledCpu;
+    state.counters["update_share"] = update.seconds / sampledCpu;
+  }
   if (auto it = floorCost.find(n); it != floorCost.end() && it->second > 0) {
     state.counters["frame_vs_floor"] = meanCpu / it->second;
     state.counters["frame_vs_floor_without_autopilot"] = (meanCpu - meanAutopilot) / it->second;
