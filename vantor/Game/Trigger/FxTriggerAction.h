@@ -19,6 +19,11 @@ class FxTriggerAction : public FxTriggerBase {
   engine::Vec3 sphereEndPosition{0};
   int counts = 3;
   float sphereRay = 0.5f;
+
+ private:
+  /// True when nothing on the car's layer is near the row (every probe then
+  /// finds nothing); false when that is not known.
+  bool RowSurelyEmpty();
 };
 
 }  // namespace Vantor::Game::Trigger
