@@ -63,8 +63,8 @@ class Autopilot : public engine::Behaviour {
  private:
   float Free(const engine::Vec3& from, const engine::Vec3& dir) const;
   float Sweep(const engine::Vec3& from, const engine::Vec3& dir) const;
-  /// One look: a ray (radius 0) or a sweep, cast only when its exact
-  /// distance is needed.
+  /// One look: a ray, or a sweep of a sphere of `radius`, cast only when
+  /// its exact distance is needed.
   struct Look {
     const Autopilot& pilot;
     engine::Vec3 from, dir;
