@@ -1,5 +1,7 @@
 #include "vantor/Game/Fx/Rotate.h"
 
+#include <bit>
+
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
 
@@ -9,7 +11,16 @@ void Rotate::Start() { angle = transform()->eulerAngles(); }
 
 void Rotate::Update() {
   angle.y += 100.f * time().deltaTime;
-  transform()->SetEulerAngles(angle);
+  // Math::Euler(angle), with the turns about X and Z kept from the last frame.
+  const uint32_t bits[2] = {std::bit_cast<uint32_t>(angle.x), std::bit_cast<uint32_t>(angle.z)};
+  if (!tiltKnown_ || bits[0] != tiltBits_[0] || bits[1] != tiltBits_[1]) {
+    tiltX_ = engine::Math::AngleAxis(angle.x, engine::Math::Right);
+    tiltZ_ = engine::Math::AngleAxis(angle.z, engine::Math::Forward);
+    tiltBits_[0] = bits[0];
+    tiltBits_[1] = bits[1];
+    tiltKnown_ = true;
+  }
+  transform()->SetRotation(engine::Math::AngleAxis(angle.y, engine::Math::Up) * tiltX_ * tiltZ_);
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 
@@ -12,6 +14,13 @@ class Rotate : public engine::Behaviour {
 
   /// The current Euler angles.
   engine::Vec3 angle{0};
+
+ private:
+  // The turns about X and Z of the last frame (only Y moves each frame), by
+  // their angles' bits.
+  uint32_t tiltBits_[2] = {0, 0};
+  bool tiltKnown_ = false;
+  engine::Quat tiltX_{1, 0, 0, 0}, tiltZ_{1, 0, 0, 0};
 };
 
 }  // namespace Vantor::Game
