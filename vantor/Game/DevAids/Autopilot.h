@@ -70,7 +70,7 @@ class Autopilot : public engine::Behaviour {
     engine::Vec3 from, dir;
     float radius = 0;
     bool sweep = false;
-    std::optional<float> exact;
+    std::optional<float> exact = std::nullopt;
     float Exact();
     /// Exact() * scale >= d, without casting when the look is surely free that far.
     bool AtLeast(float d, float scale = 1);

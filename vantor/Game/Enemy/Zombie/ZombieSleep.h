@@ -42,7 +42,7 @@ class ZombieSleep : public engine::WorldSystem {
   /// The car's position as the last Update that sleepers missed saw it, and
   /// that frame's number (0: none sampled yet).
   const engine::Vec3& carPosition() const { return carPos_; }
-  int frame() const { return frame_; }
+  uint64_t frame() const { return frame_; }
   /// Zombies put to sleep so far (for measurements).
   uint64_t sleeps() const { return sleeps_; }
 
@@ -72,7 +72,7 @@ class ZombieSleep : public engine::WorldSystem {
   double travel_ = 0;
   engine::Vec3 carPos_{0};
   uint64_t carVersion_ = 0;
-  int frame_ = 0;
+  uint64_t frame_ = 0;
   std::vector<Sleeper> heap_;  // by key, the smallest first
   uint64_t sleeps_ = 0;
   const engine::AnimationSystem* anim_ = nullptr;

@@ -125,7 +125,7 @@ class ZombieSmall : public ZombieEnemy {
   // While asleep: where it and its sprite stood, as its rest frames read them.
   struct Sleep {
     bool on = false;
-    int frame = 0;  // the frame it fell asleep in
+    uint64_t frame = 0;  // the frame it fell asleep in
     engine::Vec3 p{0}, spritePos{0};
     engine::Quat spriteParent{1, 0, 0, 0};
     bool sprite = false;
