@@ -30,15 +30,13 @@ std::string FindLevel(const std::string& contentDir, const std::string& level, b
 std::string NoWindowReason() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
-  const bool named = (x && *x) || (wl && *wl);
 #if VANTOR_HAS_GFX
   // A machine without a display never loads the window front end.
-  if (!named) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if ((!x || !*x) && (!wl || !*wl)) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 #endif
   const WindowFrontEnd* front = OpenWindowFrontEnd();
   if (!front) return WindowFrontEndMissing();
   if (front->displayAvailable()) return {};
-  if (!named) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
   return engine::Format("no display: {0} does not answer",
                         x && *x ? "DISPLAY=" + std::string(x) : "WAYLAND_DISPLAY=" + std::string(wl));
 }

@@ -38,6 +38,13 @@ namespace {
 
 bool DisplayAvailable() { return engine::Window::DisplayAvailable(); }
 
+// VANTOR_SCREENSHOT (a PNG path) and VANTOR_SCREENSHOT_FRAME: a window saves
+// that frame, for looking at a windowed run from a script.
+void ScreenshotFromEnvironment(engine::WindowOptions& o) {
+  if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
+  if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
+}
+
 WindowedResult Play(const WindowedPlay& p) {
   using Vantor::Game::DevAids::RunWatch;
   // The game's chatter stays in the log; the terminal shows what went wrong.
@@ -68,8 +75,7 @@ WindowedResult Play(const WindowedPlay& p) {
   // window's close button end the game.
   o.escapeQuits = false;
   if (runner) o.screenshotNow = [runner] { return runner->TakeShotRequest(); };
-  if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
-  if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
+  ScreenshotFromEnvironment(o);
   o.layerColor = LayerColor;
   o.placeholderColor = PlaceholderColor;
   o.overlay = [] {
@@ -211,8 +217,7 @@ int EditTree(const TreeEditRequest& a) {
   o.title = "Vantor tree editor - " + a.file;
   o.contentDir = content;
   o.escapeQuits = false;
-  if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
-  if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
+  ScreenshotFromEnvironment(o);
   o.tools = [&panel](engine::ImGuiToolSurface& surface, float dt) { panel.OnFrame(surface, dt); };
   if (!engine::RunWindowed(world, o)) return 1;
   std::printf("edit-tree: %d edits saved to %s, %d ticks stepped\n", panel.editor()->saves(), a.file.c_str(),
@@ -225,8 +230,7 @@ bool PlayReplay(engine::World& world, Vantor::Game::DevAids::ReplayPlayer& playe
   engine::Window::OpenSound(world);
   engine::WindowOptions o;
   o.title = title;
-  if (const char* shot = std::getenv("VANTOR_SCREENSHOT")) o.screenshotPath = shot;
-  if (const char* at = std::getenv("VANTOR_SCREENSHOT_FRAME")) o.screenshotFrame = std::atoi(at);
+  ScreenshotFromEnvironment(o);
   // Recorded frame times, whatever the display takes: the replay stays the run.
   o.frameTime = [&](float) { return player.Next().value_or(0.02f); };
   o.afterFrame = [&] {
