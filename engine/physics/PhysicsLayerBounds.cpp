@@ -103,19 +103,14 @@ bool PhysicsWorld::MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layer
           return true;
     return false;
   }
-  // The broadphase's own box test (its index of columns) lists the same
-  // leaves Bullet's trees would.
-  struct Any : btBroadphaseAabbCallback {
-    const Impl::QueryFilter& f;
-    bool found = false;
-    explicit Any(const Impl::QueryFilter& qf) : f(qf) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (!found && f.Proxy(proxy)) found = true;
-      return !found;
-    }
-  } any(f);
-  im.broadphase.aabbTest(ToBt(boxMin), ToBt(boxMax), any);
-  return any.found;
+  // The broadphase's index of columns holds the same leaves Bullet's trees
+  // would list; the first that passes answers.
+  return im.broadphase.AnyInBox(
+      ToBt(boxMin), ToBt(boxMax),
+      [](const void* filter, const btBroadphaseProxy* proxy) {
+        return static_cast<const Impl::QueryFilter*>(filter)->Proxy(proxy);
+      },
+      &f);
 }
 
 }  // namespace engine

@@ -68,6 +68,12 @@ class RayBroadphase : public btDbvtBroadphase {
   void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                 btBroadphaseAabbCallback& callback) override;
 
+  /// Whether a leaf whose volume meets the box lo-hi (a leaf aabbTest would
+  /// hand on) passes `accept`. The leaves are asked in no particular order,
+  /// some more than once, until one passes.
+  using Accept = bool (*)(const void* context, const btBroadphaseProxy* proxy);
+  bool AnyInBox(const btVector3& lo, const btVector3& hi, Accept accept, const void* context);
+
   /// What setAabb does for a proxy of the dynamic set given the box it has
   /// (it joins the present stage); false, doing nothing, for the fixed set.
   bool Restage(btBroadphaseProxy* proxy);

@@ -1,0 +1,115 @@
+// The ray index's quick box question (AnyInBox: does a leaf meeting the box
+// pass a test?) must answer as a search of aabbTest's list would, and ask
+// only about leaves on that list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "engine/physics/RayBroadphase.h"
+
+namespace {
+
+struct Listed : btBroadphaseAabbCallback {
+  std::set<const btBroadphaseProxy*> proxies;
+  bool process(const btBroadphaseProxy* proxy) override {
+    proxies.insert(proxy);
+    return true;
+  }
+};
+
+// What AnyInBox asks about, and which of them pass.
+struct Asker {
+  std::set<int> pass;  // by unique id
+  bool all = false;
+  std::set<const btBroadphaseProxy*> asked;
+  static bool Accept(const void* context, const btBroadphaseProxy* proxy) {
+    auto* self = static_cast<Asker*>(const_cast<void*>(context));
+    self->asked.insert(proxy);
+    return self->all || self->pass.count(proxy->m_uniqueId) > 0;
+  }
+};
+
+TEST(RayBroadphaseBox, AnyInBoxAnswersAsTheBoxTestsListWould) {
+  engine::RayBroadphase bp;
+  std::vector<btBroadphaseProxy*> proxies;
+  auto add = [&](const btVector3& mn, const btVector3& mx) {
+    proxies.push_back(bp.createProxy(mn, mx, 0, nullptr, 1, 1, nullptr));
+  };
+  // A ground slab and walls (kept apart from the columns), a crowd, and
+  // some moved after they were placed, a few of them far.
+  add(btVector3(-60, -1, -550), btVector3(60, 0, 550));
+  add(btVector3(-61, 0, -550), btVector3(-60, 5, 550));
+  add(btVector3(60, 0, -550), btVector3(61, 5, 550));
+  std::mt19937 rng(3);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int i = 0; i < 200; ++i) {
+    const btVector3 at(uni(-50, 50), uni(0, 3), uni(-50, 50)), half(uni(0.2f, 2), uni(0.2f, 2), uni(0.2f, 2));
+    add(at - half, at + half);
+  }
+  for (int i = 0; i < 40; ++i) {
+    const btVector3 at(uni(-50, 50), uni(0, 3), uni(-50, 50) + (i % 8 == 0 ? 300.f : 0.f));
+    bp.setAabb(proxies[static_cast<size_t>(3 + i * 5)], at - btVector3(1, 1, 1), at + btVector3(1, 1, 1), nullptr);
+  }
+  bp.calculateOverlappingPairs(nullptr);
+
+  // Boxes: small ones inside a column and across column edges, a leaf's
+  // own box (faces touching), points, a long thin one, one over more
+  // columns than the index looks at, and one meeting nothing.
+  std::vector<std::pair<btVector3, btVector3>> boxes;
+  for (int i = 0; i < 300; ++i) {
+    const btVector3 at(uni(-55, 55), uni(-1, 4), uni(-55, 55));
+    const btVector3 half(uni(0, 3), uni(0, 2), uni(0, 3));
+    boxes.emplace_back(at - half, at + half);
+  }
+  for (int i = 0; i < 40; ++i) {
+    auto* p = static_cast<btDbvtProxy*>(proxies[static_cast<size_t>(3 + i * 4)]);
+    boxes.emplace_back(p->leaf->volume.Mins(), p->leaf->volume.Maxs());
+    boxes.emplace_back(p->leaf->volume.Maxs(), p->leaf->volume.Maxs());
+  }
+  boxes.emplace_back(btVector3(16, 1, -40), btVector3(16, 1, 40));
+  boxes.emplace_back(btVector3(-48, 0.5f, -48), btVector3(48, 1, 48));
+  boxes.emplace_back(btVector3(500, 10, 500), btVector3(501, 11, 501));
+
+  // Tests that pass everything, nothing, a scattering, or only the ground.
+  std::set<int> some;
+  for (size_t i = 0; i < proxies.size(); i += 7) some.insert(proxies[i]->m_uniqueId);
+  struct Case {
+    const char* name;
+    bool all;
+    std::set<int> pass;
+  };
+  const Case cases[] = {
+      {"everything", true, {}},
+      {"nothing", false, {}},
+      {"a scattering", false, some},
+      {"the ground", false, {proxies[0]->m_uniqueId}},
+  };
+  int yes = 0, no = 0;
+  for (const Case& c : cases) {
+    for (size_t b = 0; b < boxes.size(); ++b) {
+      const auto& [lo, hi] = boxes[b];
+      Listed listed;
+      bp.aabbTest(lo, hi, listed);
+      const bool expected = std::any_of(listed.proxies.begin(), listed.proxies.end(), [&](const btBroadphaseProxy* p) {
+        return c.all || c.pass.count(p->m_uniqueId) > 0;
+      });
+      Asker asker;
+      asker.all = c.all;
+      asker.pass = c.pass;
+      const bool got = bp.AnyInBox(lo, hi, &Asker::Accept, &asker);
+      EXPECT_EQ(got, expected) << c.name << ", box " << b;
+      for (const btBroadphaseProxy* p : asker.asked)
+        EXPECT_TRUE(listed.proxies.count(p)) << c.name << ", box " << b << ": asked about leaf " << p->m_uniqueId;
+      (got ? yes : no)++;
+    }
+  }
+  // Both answers came up often.
+  EXPECT_GT(yes, 100);
+  EXPECT_GT(no, 100);
+  for (btBroadphaseProxy* p : proxies) bp.destroyProxy(p, nullptr);
+}
+
+}  // namespace
