@@ -62,7 +62,9 @@ bool PhysicsWorld::Impl::RayArgs(const char* what, const Vec3& origin, const Vec
 struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
   QueryFilter f;
   bool all = false;
-  std::vector<Hit> hits;
+  std::vector<Hit> hits;  // every hit (all)
+  Hit nearest{};          // the nearest so far (not all)
+  bool found = false;
   float t0 = 0, span = 1;
   // GJK: the default sub-simplex cast is centimetres off on large boxes.
   explicit RayCallback(const QueryFilter& qf) : f(qf) {
@@ -82,10 +84,8 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
       hits.push_back(h);
       return m_closestHitFraction;
     }
-    if (hits.empty())
-      hits.push_back(h);
-    else
-      hits[0] = h;
+    nearest = h;
+    found = true;
     m_collisionObject = r.m_collisionObject;
     m_closestHitFraction = r.m_hitFraction;
     return r.m_hitFraction;
@@ -100,9 +100,9 @@ bool PhysicsWorld::Impl::CastRay(const Vec3& origin, const Vec3& dir, float len,
   cb.t0 = t0;
   cb.span = t1 - t0;
   RayTest(ToBt(origin + dir * t0), ToBt(origin + dir * t1), cb, f.insideHits);
-  if (cb.hits.empty()) return false;
+  if (!cb.found) return false;
   if (out) {
-    const Hit& h = cb.hits[0];
+    const Hit& h = cb.nearest;
     out->distance = h.distance;
     out->point = origin + dir * h.distance;
     out->normal = h.normal;
