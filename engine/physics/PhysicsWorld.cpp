@@ -134,6 +134,22 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
+// Bullet's pass predicts the next pose of every awake body to find the fast
+// ones that need a swept contact. Only a body with a motion threshold can be
+// one (the engine sets none), so without one the pass finds nothing and what
+// it leaves is the hit fractions it resets.
+void StepWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  const int n = m_nonStaticRigidBodies.size();
+  bool sweeps = false;
+  for (int i = 0; i < n; ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    body->setHitFraction(1);
+    if (body->getCcdSquareMotionThreshold() != 0) sweeps = true;
+  }
+  if (sweeps) createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], n, timeStep);
+}
+
 // As Bullet's passes over all objects, restricted to the bodies: scenery
 // keeps what addCollisionObject gave it.
 void StepIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
