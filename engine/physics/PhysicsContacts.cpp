@@ -14,6 +14,7 @@ namespace engine {
 void PhysicsWorld::Impl::CollectPairs() {
   triggerPairs.clear();
   contacts.clear();
+  touching.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -34,23 +35,24 @@ void PhysicsWorld::Impl::CollectPairs() {
         triggerPairs.push_back({a->serial, b->serial, a->c, b->c});
         break;
       }
-      contacts.push_back({a->c, b->c, point, normal, pt.getDistance()});
+      touching.push_back({a, b, point, normal, pt.getDistance(), touching.size()});
     }
   }
   std::sort(triggerPairs.begin(), triggerPairs.end());
   triggerPairs.erase(std::unique(triggerPairs.begin(), triggerPairs.end()), triggerPairs.end());
-  // One entry per pair: the deepest point.
-  std::stable_sort(contacts.begin(), contacts.end(), [](const ContactPair& x, const ContactPair& y) {
-    uint64_t xa = x.a->serial(), ya = y.a->serial();
-    if (xa != ya) return xa < ya;
-    uint64_t xb = x.b->serial(), yb = y.b->serial();
-    if (xb != yb) return xb < yb;
-    return x.separation < y.separation;
+  // One entry per pair: its deepest point, the first one found among equals.
+  std::sort(touching.begin(), touching.end(), [](const Touching& x, const Touching& y) {
+    if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
+    if (x.b->serial != y.b->serial) return x.b->serial < y.b->serial;
+    if (x.separation < y.separation) return true;
+    if (y.separation < x.separation) return false;
+    return x.found < y.found;
   });
-  contacts.erase(
-      std::unique(contacts.begin(), contacts.end(),
-                  [](const ContactPair& x, const ContactPair& y) { return x.a == y.a && x.b == y.b; }),
-      contacts.end());
+  for (size_t i = 0; i < touching.size(); ++i) {
+    const Touching& t = touching[i];
+    if (i > 0 && t.a == touching[i - 1].a && t.b == touching[i - 1].b) continue;
+    contacts.push_back({t.a->c, t.b->c, t.point, t.normal, t.separation});
+  }
 }
 
 void PhysicsWorld::Impl::Notify(Collider* me, Collider* other, TriggerEvent e) {

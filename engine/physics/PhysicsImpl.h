@@ -328,6 +328,14 @@ struct PhysicsWorld::Impl {
   void PullPoses();
 
   // --- pairs found by the step (PhysicsContacts.cpp) ----------------------------------
+  // A touching point of two solid colliders, as CollectPairs finds it.
+  struct Touching {
+    ColliderRec *a, *b;  // a has the lower serial
+    Vec3 point, normal;
+    float separation;
+    size_t found;  // place in the order Bullet's manifolds gave it
+  };
+  std::vector<Touching> touching;  // CollectPairs' scratch
   void CollectPairs();
   enum class TriggerEvent { Enter, Stay, Exit };
   static void Notify(Collider* me, Collider* other, TriggerEvent e);
