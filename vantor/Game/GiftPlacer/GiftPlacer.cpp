@@ -17,21 +17,28 @@ void GiftPlacer::Start() {
   for (const Gift& g : gifts) (g.type == GiftType::gift ? giftsGift : giftsAmmo).push_back(g);
   for (int i = 0; i < amout; ++i)
     if (auto g = RandomGiftPosition()) currentGifts_.push_back(std::move(g));
+  GiftsChanged();
   currentTime = time().time + timeOnsetGift;
 }
 
 bool GiftPlacer::MayAnyBeTaken() {
   const float r = carDetectRadius;
   if (currentGifts_.empty() || !std::isfinite(r) || r < 0) return !currentGifts_.empty();
-  engine::Vec3 lo = currentGifts_.front()->Position(), hi = lo;
-  for (const auto& g : currentGifts_) {
-    lo = glm::min(lo, g->Position());
-    hi = glm::max(hi, g->Position());
+  if (r != boundsRadius_) {
+    engine::Vec3 lo = currentGifts_.front()->Position(), hi = lo;
+    for (const auto& g : currentGifts_) {
+      lo = glm::min(lo, g->Position());
+      hi = glm::max(hi, g->Position());
+    }
+    // Wider than each gift's own check looks, so a miss here is a miss there.
+    const engine::Vec3 pad(r + 0.1f);
+    boundsMin_ = lo - pad;
+    boundsMax_ = hi + pad;
+    boundsFinite_ = engine::Math::IsFinite(lo) && engine::Math::IsFinite(hi);
+    boundsRadius_ = r;
   }
-  if (!engine::Math::IsFinite(lo) || !engine::Math::IsFinite(hi)) return true;  // the check reports them
-  // Wider than each gift's own check looks, so a miss here is a miss there.
-  const engine::Vec3 pad(r + 0.1f);
-  return world()->System<engine::PhysicsWorld>().MayOverlapLayers(lo - pad, hi + pad,
+  if (!boundsFinite_) return true;  // the check reports them
+  return world()->System<engine::PhysicsWorld>().MayOverlapLayers(boundsMin_, boundsMax_,
                                                                   LayersManager::LAYER_MASK_PLAYER);
 }
 
@@ -44,13 +51,15 @@ void GiftPlacer::Update() {
       currentTime = now + timeOnsetGift;
       pointsPlace_.push_back((*it)->placeUsed());
       currentGifts_.erase(it);
+      GiftsChanged();
       ++taken_;
       break;  // at most one per frame
     }
   if (now > currentTime && static_cast<int>(currentGifts_.size()) < amout) {
-    if (auto g = RandomGiftPosition())
+    if (auto g = RandomGiftPosition()) {
       currentGifts_.push_back(std::move(g));
-    else
+      GiftsChanged();
+    } else
       currentTime = now + timeOnsetGift;
   }
 }

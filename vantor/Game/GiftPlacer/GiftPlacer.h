@@ -49,10 +49,17 @@ class GiftPlacer : public engine::Behaviour {
   /// False when the car's layer is far from every current gift (each gift's
   /// own check would then say it is not taken).
   bool MayAnyBeTaken();
+  /// The gifts changed: their bounds are gathered again when next asked for.
+  void GiftsChanged() { boundsRadius_ = -1; }
 
   std::list<engine::Ref<engine::Transform>> pointsPlace_;
   std::list<std::unique_ptr<GiftLocation>> currentGifts_;
   int taken_ = 0;
+  // The box MayAnyBeTaken tests, for the current gifts and boundsRadius_
+  // (negative: to be gathered). A gift keeps its position while it stands.
+  engine::Vec3 boundsMin_{0}, boundsMax_{0};
+  float boundsRadius_ = -1;
+  bool boundsFinite_ = false;
 };
 
 }  // namespace Vantor::Game::GiftPlacer
