@@ -1,5 +1,7 @@
 #include "vantor/Game/GiftPlacer/GiftUnit.h"
 
+#include <cmath>
+
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -13,8 +15,15 @@ void GiftUnit::Start() { currNoActiveTime = time().time + noActiveTime; }
 void GiftUnit::Update() {
   if (taken_ || time().time < currNoActiveTime) return;
   engine::Vec3 pos = transform()->position();
-  if (!world()->System<engine::PhysicsWorld>().CheckSphere(pos, catchRadius, LayersManager::LAYER_MASK_PLAYER))
+  auto& physics = world()->System<engine::PhysicsWorld>();
+  // Mostly the car is far: the layer's bounds answer before the check is
+  // made (a box wider than the check's own quick test; bad input goes on to
+  // the check, which reports it).
+  const engine::Vec3 pad(catchRadius + 0.1f);
+  if (engine::Math::IsFinite(pos) && std::isfinite(catchRadius) && catchRadius >= 0 &&
+      !physics.MayOverlapLayers(pos - pad, pos + pad, LayersManager::LAYER_MASK_PLAYER))
     return;
+  if (!physics.CheckSphere(pos, catchRadius, LayersManager::LAYER_MASK_PLAYER)) return;
   if (type == GiftType::ammo) {
     if (auto* car = Car::Car::instance()) car->OnCompleteAmmunition();
   } else if (_msgCoinCount) {
