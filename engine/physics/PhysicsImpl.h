@@ -102,6 +102,10 @@ struct BodyRec {
   bool useGravity = false, isKinematic = false, autoCom = false;
   int constraints = -1;
   Vec3 comField{0};
+  // The step's damping factors, (1 - damping) to the power of the step,
+  // kept with what they were raised from (StepWorld::predictUnconstraintMotion).
+  float dampingStep = -1, linearDamping = 0, angularDamping = 0;
+  float linearFactor = 1, angularFactor = 1;
 };
 
 struct JointRec {
@@ -180,6 +184,7 @@ class StepWorld : public btDiscreteDynamicsWorld {
  protected:
   void saveKinematicState(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
+  void predictUnconstraintMotion(btScalar timeStep) override;
 
  private:
   void Forget(btCollisionObject* o);

@@ -150,6 +150,35 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
   if (sweeps) createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], n, timeStep);
 }
 
+// As Bullet's pass, which damps every moving body's velocities by
+// (1 - damping) to the power of the step and predicts its pose; the factors
+// are raised again only when the damping or the step changes. Bodies built
+// elsewhere (with Bullet's extra damping, say) are damped by Bullet.
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    if (body->getUserIndex() != kBodyObject) {
+      body->applyDamping(timeStep);
+    } else {
+      auto& b = *static_cast<BodyRec*>(body->getUserPointer());
+      const btScalar lin = body->getLinearDamping(), ang = body->getAngularDamping();
+      if (!(b.dampingStep == timeStep && b.linearDamping == lin && b.angularDamping == ang)) {
+        b.dampingStep = timeStep, b.linearDamping = lin, b.angularDamping = ang;
+        b.linearFactor = btPow(btScalar(1) - lin, timeStep);
+        b.angularFactor = btPow(btScalar(1) - ang, timeStep);
+      }
+      btVector3 v = body->getLinearVelocity();
+      v *= b.linearFactor;
+      body->setLinearVelocity(v);
+      btVector3 w = body->getAngularVelocity();
+      w *= b.angularFactor;
+      body->setAngularVelocity(w);
+    }
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+  }
+}
+
 // As Bullet's passes over all objects, restricted to the bodies: scenery
 // keeps what addCollisionObject gave it.
 void StepIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {

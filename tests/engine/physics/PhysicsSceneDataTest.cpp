@@ -67,5 +67,29 @@ TEST_F(PhysicsSceneData, DragSlowsABody) {
   EXPECT_NEAR(slow->Velocity().x, 10.f * std::pow(1 - 0.02f, 50.f), 0.05f) << "2% per 0.02 s step";
 }
 
+// The step keeps each body's damping factors; a drag changed on the way
+// slows the body at the new rate from the next step on.
+TEST_F(PhysicsSceneData, ChangedDragSlowsABodyAtTheNewRate) {
+  Rigidbody* rb = Body(Sphere("Ball", Vec3(0, 0, 0)));
+  rb->useGravity = false;
+  rb->SetVelocity(Vec3(10, 0, 0));
+  rb->SetAngularVelocity(Vec3(0, 4, 0));
+  struct Phase {
+    float drag, angularDrag;
+    int steps;
+  };
+  const Phase phases[] = {{1, 0, 30}, {3, 2, 30}, {0, 0, 10}, {0.5f, 5, 30}};
+  double linear = 10, angular = 4;
+  for (const Phase& p : phases) {
+    rb->drag = p.drag;
+    rb->angularDrag = p.angularDrag;
+    Steps(p.steps);
+    linear *= std::pow(1 - 0.02 * p.drag, p.steps);
+    angular *= std::pow(1 - 0.02 * p.angularDrag, p.steps);
+    EXPECT_NEAR(rb->Velocity().x, linear, 0.01 * linear) << "drag " << p.drag;
+    EXPECT_NEAR(rb->AngularVelocity().y, angular, 0.01 * angular) << "angular drag " << p.angularDrag;
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
