@@ -176,7 +176,8 @@ bool Later(const Pending& a, const Pending& b) { return a.entry > b.entry; }
 // The candidates of one ray and what is done with each.
 struct RayWalk {
   btVector3 from, to;
-  btTransform fromPose, toPose;
+  btTransform fromPose, toPose;  // for Bullet's cast; set by Posed
+  bool posed = false;
   btVector3 lo, hi;  // the box around the segment
   btVector3 direction, inverse;
   unsigned signs[3];
@@ -187,10 +188,6 @@ struct RayWalk {
 
   RayWalk(const btVector3& f, const btVector3& t, bool ex, bool boxes, btCollisionWorld::RayResultCallback& c)
       : from(f), to(t), exact(ex), exactBoxes(boxes), user(c) {
-    fromPose.setIdentity();
-    fromPose.setOrigin(from);
-    toPose.setIdentity();
-    toPose.setOrigin(to);
     // As btCollisionWorld::rayTest sets up its broadphase callback.
     lo = from;
     lo.setMin(to);
@@ -205,6 +202,16 @@ struct RayWalk {
     length = dir.dot(to - from);
   }
 
+  // The ray's ends as poses, for Bullet's cast (most rays never need them).
+  void Posed() {
+    if (posed) return;
+    posed = true;
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+  }
+
   // One shape at `pose`, reported with `index` (-1: the object itself).
   void TestShape(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose,
                  int index, btCollisionWorld::RayResultCallback& cb) {
@@ -216,6 +223,7 @@ struct RayWalk {
     const bool inside = insideHits && o->getUserIndex() == kColliderObject;
     if (!ExactShape(shape, pose, from, to, exactBoxes, inside, hitIt, fraction, normal)) {
       if (PlainlyMisses(shape, pose.invXform(from), pose.invXform(to))) return;
+      Posed();
       btCollisionObjectWrapper w(nullptr, shape, o, pose, -1, index);
       if (index < 0) {
         btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &w, cb);
@@ -240,6 +248,7 @@ struct RayWalk {
     const btTransform& pose = o->getWorldTransform();
     if (!exact || (!exactBoxes && shape->getShapeType() == BOX_SHAPE_PROXYTYPE)) {
       if (PlainlyMisses(shape, pose.invXform(from), pose.invXform(to))) return;
+      Posed();
       btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, pose, cb);
       return;
     }
