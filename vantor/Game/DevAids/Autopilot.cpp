@@ -188,12 +188,15 @@ void Autopilot::Update() {
     SetRoad(t->position(), fwd);
   }
   engine::Vec3 eye = t->position() + engine::Vec3(0, 0.6f, 0);
-  auto dirAt = [&](float deg) { return engine::Math::AngleAxis(deg, engine::Math::Up) * fwd; };
+  // The side looks turn by fixed angles: their rotations are made once.
+  static const engine::Quat kTurn[4] = {
+      engine::Math::AngleAxis(-30, engine::Math::Up), engine::Math::AngleAxis(-70, engine::Math::Up),
+      engine::Math::AngleAxis(30, engine::Math::Up), engine::Math::AngleAxis(70, engine::Math::Up)};
   // The car's own width swept ahead catches posts and trunks that a thin ray
   // passes beside.
   Look ahead{*this, eye, fwd, carRadius, true};
-  Look nearLeft{*this, eye, dirAt(-30)}, farLeft{*this, eye, dirAt(-70)};
-  Look nearRight{*this, eye, dirAt(30)}, farRight{*this, eye, dirAt(70)};
+  Look nearLeft{*this, eye, kTurn[0] * fwd}, farLeft{*this, eye, kTurn[1] * fwd};
+  Look nearRight{*this, eye, kTurn[2] * fwd}, farRight{*this, eye, kTurn[3] * fwd};
   auto left = [&] { return std::min(nearLeft.Exact(), farLeft.Exact() * 2.f); };
   auto right = [&] { return std::min(nearRight.Exact(), farRight.Exact() * 2.f); };
   // Mostly there is room on both sides and ahead: Decide's answer is then
