@@ -1,4 +1,4 @@
-// The ray index finds the pairs of a moved box in its columns instead of
+// The ray index finds the pairs of a moved box in its grids instead of
 // Bullet's tree walk, and keeps Bullet's books itself for a box set again
 // unchanged; the pair cache and the stage lists must come out as Bullet's
 // own would (the same pairs in the same order: the order the solver meets
@@ -102,8 +102,10 @@ TEST(RayBroadphasePairs, MovedBoxesLeaveThePairCacheAndStagesAsBulletWould) {
       } else if (roll < 0.5f) {
         const btVector3 d(uni(-0.3f, 0.3f), 0, uni(-0.3f, 0.3f));  // creeping: some stay in their leaf
         mn += d, mx += d;
-      } else if (roll < 0.85f) {
+      } else if (roll < 0.8f) {
         std::tie(mn, mx) = box(uni(-30, 30), uni(-30, 30), uni(0.3f, 2.5f));  // a jump across the crowd
+      } else if (roll < 0.85f) {
+        std::tie(mn, mx) = box(uni(-30, 30), uni(-30, 30), uni(10, 14));  // too wide for the pair cells
       } else if (roll < 0.95f) {
         mx += btVector3(uni(60, 90), 0, 0);  // long enough for the walls' list
       } else {
