@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
@@ -15,6 +18,7 @@
 #include "vantor/Game/Enemy/StaticShake.h"
 #include "vantor/Game/GiftPlacer/GiftPlacer.h"
 #include "vantor/Game/GiftPlacer/GiftUnit.h"
+#include "vantor/Game/GiftPlacer/PickupSleep.h"
 #include "vantor/Game/LayersManager.h"
 #include "vantor/Game/Utils.h"
 #include "vantor/MsgEvtAnswer.h"
@@ -179,6 +183,102 @@ TEST_F(GiftScene, PickupCreditsWithinItsOwnRadiusAndWaitsHalfASecond) {
   Frames(2);
   EXPECT_EQ(gp->takenCount(), 1);
   EXPECT_EQ(credited, 5);
+}
+
+namespace {
+// Moves the car in its Update and makes the physics see it at once (the
+// game never does): pickups' sleep must end.
+class CarMover : public Behaviour {
+ public:
+  void Update() override {
+    if (!to) return;
+    car->SetPosition(*to);
+    world()->System<PhysicsWorld>().SyncTransforms();
+    to.reset();
+  }
+  Transform* car = nullptr;
+  std::optional<Vec3> to;
+};
+const auto kRegCarMover = Register<CarMover, Behaviour>("TestCarMover");
+}  // namespace
+
+// A pickup far from the car sleeps (its Update would find nothing); however
+// the car comes near, it is credited in the very frame a check made just
+// before that frame finds the car within its radius.
+TEST_F(GiftScene, ASleepingPickupIsTakenInTheFrameTheCarFirstReachesIt) {
+  struct Case {
+    const char* what;
+    Vec3 from;
+    Vec3 step;   // the car's move before each frame
+    int jumpAt;  // from this frame on the car stands at `jumpTo` (-1: never)
+    Vec3 jumpTo;
+    bool missed = false;  // the car never comes within reach
+  };
+  const Case cases[] = {
+      {"creeping along z", Vec3(0, 0.5f, -30), Vec3(0, 0, 0.3f), -1, Vec3(0)},
+      {"fast along z", Vec3(0, 0.5f, -60), Vec3(0, 0, 4), -1, Vec3(0)},
+      {"diagonally", Vec3(-25, 0.5f, -25), Vec3(0.7f, 0, 0.7f), -1, Vec3(0)},
+      {"from above", Vec3(0, 30, 0), Vec3(0, -0.9f, 0), -1, Vec3(0)},
+      {"a jump next to it", Vec3(0, 0.5f, -80), Vec3(0), 40, Vec3(2.5f, 0.5f, 2)},
+      {"along x, passing by just out of reach", Vec3(-30, 0.5f, 3.6f), Vec3(0.5f, 0, 0), -1, Vec3(0), true},
+      {"along x, just within reach", Vec3(-30, 0.5f, 3.4f), Vec3(0.5f, 0, 0), -1, Vec3(0)},
+  };
+  auto& physics = w.System<PhysicsWorld>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MsgEvtSend coins;
+    int credited = 0;
+    GameObject* hud = w.CreateUnderConstruction("hud");
+    auto* ans = hud->AddComponent<MsgEvtAnswer>();
+    ans->_sender = &coins;
+    ans->onMsgEventInt.AddListener([&](int v) { credited += v; });
+    w.FinishConstruction(hud);
+    MoveCar(c.from);
+    const Vec3 at(0, 0.5f, 0);
+    GiftPlacer* gp = Placer({Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}}, {at}, 1);
+    ASSERT_EQ(gp->currentGifts().size(), 1u);
+    auto* unit = gp->currentGifts().front()->Prefab()->GetComponent<GiftUnit>();
+    const float radius = unit->catchRadius;
+    Frames(30);  // past its half second
+    EXPECT_TRUE(unit->asleep());
+    Vec3 car = c.from;
+    int want = -1, got = -1;
+    for (int f = 0; f < 200 && got < 0; ++f) {
+      car = f >= c.jumpAt && c.jumpAt >= 0 ? c.jumpTo : car + c.step;
+      MoveCar(car);
+      // Queries see the scene as of the last step: the frame's own step moves the car.
+      physics.SyncTransforms();
+      if (want < 0 && physics.CheckSphere(at, radius, LayersManager::LAYER_MASK_PLAYER)) want = f;
+      w.Frame(0.02f);
+      if (credited > 0) got = f;
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(want < 0, c.missed);
+    w.Destroy(hud);
+    w.Destroy(gp->gameObject());
+    if (gp->currentGifts().size() == 1) w.Destroy(gp->currentGifts().front()->Prefab());
+    Frames(1);
+  }
+  EXPECT_FALSE(w.System<PickupSleep>().off());
+
+  // The car moved in Update by more than the margin, and synced: sleep ends
+  // for good, and every pickup runs again.
+  MsgEvtSend coins;
+  MoveCar(Vec3(0, 0.5f, -60));
+  GiftPlacer* gp = Placer({Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}}, {Vec3(0, 0.5f, 0)}, 1);
+  auto* unit = gp->currentGifts().front()->Prefab()->GetComponent<GiftUnit>();
+  Frames(30);
+  ASSERT_TRUE(unit->asleep());
+  GameObject* moverObj = w.CreateGameObject("mover");
+  auto* mover = moverObj->AddComponent<CarMover>();
+  mover->car = carObj->transform();
+  Frames(1);
+  mover->to = Vec3(0, 0.5f, -30);
+  Frames(1);
+  EXPECT_TRUE(w.System<PickupSleep>().off());
+  EXPECT_FALSE(unit->asleep());
+  Frames(5);
+  EXPECT_FALSE(unit->asleep());
 }
 
 TEST_F(GiftScene, CrateBurstsAwayFromTheCarAndOneGiftIsTakenPerFrame) {

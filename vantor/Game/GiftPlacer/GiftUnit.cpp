@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/GiftPlacer/PickupSleep.h"
 #include "vantor/Game/LayersManager.h"
 
 namespace Vantor::Game::GiftPlacer {
@@ -21,8 +22,12 @@ void GiftUnit::Update() {
   // the check, which reports it).
   const engine::Vec3 pad(catchRadius + 0.1f);
   if (engine::Math::IsFinite(pos) && std::isfinite(catchRadius) && catchRadius >= 0 &&
-      !physics.MayOverlapLayers(pos - pad, pos + pad, LayersManager::LAYER_MASK_PLAYER))
+      !physics.MayOverlapLayers(pos - pad, pos + pad, LayersManager::LAYER_MASK_PLAYER)) {
+    // Far enough, it needs no look until the car's layer may have come near.
+    if (!sleeper_) sleeper_ = &world()->System<PickupSleep>();
+    sleeper_->TrySleep(*this, pos - pad, pos + pad);
     return;
+  }
   if (!physics.CheckSphere(pos, catchRadius, LayersManager::LAYER_MASK_PLAYER)) return;
   if (type == GiftType::ammo) {
     if (auto* car = Car::Car::instance()) car->OnCompleteAmmunition();

@@ -6,6 +6,8 @@
 
 namespace Vantor::Game::GiftPlacer {
 
+class PickupSleep;
+
 /// A pickup: credits coins or refills the guns when the car comes close,
 /// shows its take effect and removes itself.
 class GiftUnit : public engine::Behaviour {
@@ -25,7 +27,10 @@ class GiftUnit : public engine::Behaviour {
   double currNoActiveTime = 0;
 
  private:
+  friend class PickupSleep;
   bool taken_ = false;
+  PickupSleep* sleeper_ = nullptr;
+  uint32_t sleepSerial_ = 0;  // which of its sleeps the sleeper's entry is for
 };
 
 }  // namespace Vantor::Game::GiftPlacer

@@ -1,0 +1,97 @@
+#include "vantor/Game/GiftPlacer/PickupSleep.h"
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "vantor/Game/GiftPlacer/GiftUnit.h"
+#include "vantor/Game/LayersManager.h"
+#include "vantor/MsgEvtAnswer.h"  // GiftUnit's sender needs its answers
+
+namespace Vantor::Game::GiftPlacer {
+
+namespace {
+bool Later(const auto& a, const auto& b) { return a.key > b.key; }
+
+// How far the faces of `to` lie outside those of `from`, the largest (in
+// double: the differences of the floats the bounds are made of are exact).
+double Outgrowth(const glm::dvec3& fromMin, const glm::dvec3& fromMax, const glm::dvec3& toMin,
+                 const glm::dvec3& toMax) {
+  const glm::dvec3 out = glm::max(fromMin - toMin, toMax - fromMax);
+  return std::max({0.0, out.x, out.y, out.z});
+}
+}  // namespace
+
+bool PickupSleep::Sample(Box& out) {
+  engine::Vec3 lo, hi;
+  bool empty = true;
+  if (!world().System<engine::PhysicsWorld>().LayerBounds(LayersManager::LAYER_MASK_PLAYER, lo, hi, empty) ||
+      empty || !engine::Math::IsFinite(lo) || !engine::Math::IsFinite(hi))
+    return false;
+  out.min = glm::dvec3(lo);
+  out.max = glm::dvec3(hi);
+  return true;
+}
+
+void PickupSleep::WakeAll() {
+  std::vector<Sleeper> all;
+  all.swap(heap_);
+  for (Sleeper& s : all)
+    if (GiftUnit* g = s.g.get(); g && g->sleepSerial_ == s.serial) world().Wake(g);
+  sampled_ = false;
+}
+
+void PickupSleep::BeginFrame() {
+  if (off_) return;
+  Box now;
+  if (!Sample(now)) {
+    if (!heap_.empty()) WakeAll();
+    sampled_ = false;
+    frame_ = 0;
+    return;
+  }
+  if (sampled_) travel_ += Outgrowth(reach_.min, reach_.max, now.min, now.max);
+  reach_ = now;
+  sampled_ = true;
+  while (!heap_.empty() && heap_.front().key <= travel_) {
+    std::pop_heap(heap_.begin(), heap_.end(), Later<Sleeper, Sleeper>);
+    Sleeper s = std::move(heap_.back());
+    heap_.pop_back();
+    if (GiftUnit* g = s.g.get(); g && g->sleepSerial_ == s.serial) world().Wake(g);
+  }
+  frame_ = world().time().frameCount;
+}
+
+void PickupSleep::PostUpdate() {
+  if (off_ || frame_ != world().time().frameCount) return;
+  Box now;
+  if (!Sample(now)) {
+    WakeAll();
+    frame_ = 0;
+    return;
+  }
+  // Sleepers took bounds that grow in Update by no more than the margin.
+  const double grown = Outgrowth(reach_.min, reach_.max, now.min, now.max);
+  if (grown > kMargin) {
+    off_ = true;
+    WakeAll();
+    return;
+  }
+  travel_ += grown;
+  reach_ = now;
+}
+
+bool PickupSleep::TrySleep(GiftUnit& g, const engine::Vec3& boxMin, const engine::Vec3& boxMax) {
+  if (off_ || frame_ != world().time().frameCount || !sampled_) return false;
+  // The bounds stay clear of the box (on one axis at least) while their
+  // faces have moved out by less than this.
+  const glm::dvec3 apart = glm::max(reach_.min - glm::dvec3(boxMax), glm::dvec3(boxMin) - reach_.max);
+  const double clearance = std::max({apart.x, apart.y, apart.z}) - kMargin;
+  if (!(clearance > kMargin)) return false;  // near: sleep would not last
+  if (!world().Sleep(&g)) return false;
+  heap_.push_back({travel_ + clearance, engine::Ref<GiftUnit>(&g), ++g.sleepSerial_});
+  std::push_heap(heap_.begin(), heap_.end(), Later<Sleeper, Sleeper>);
+  ++sleeps_;
+  return true;
+}
+
+}  // namespace Vantor::Game::GiftPlacer
