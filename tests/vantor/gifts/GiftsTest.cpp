@@ -202,63 +202,68 @@ class CarMover : public Behaviour {
 const auto kRegCarMover = Register<CarMover, Behaviour>("TestCarMover");
 }  // namespace
 
-// A pickup far from the car sleeps (its Update would find nothing); however
-// the car comes near, it is credited in the very frame a check made just
-// before that frame finds the car within its radius.
-TEST_F(GiftScene, ASleepingPickupIsTakenInTheFrameTheCarFirstReachesIt) {
+// Far from the car, a pickup and a placer with all its gifts out sleep (their
+// Update would find nothing); however the car comes near, a pickup is
+// credited, and a crate taken by its placer, in the very frame a check made
+// just before that frame finds the car within the radius.
+TEST_F(GiftScene, ASleepingGiftIsTakenInTheFrameTheCarFirstReachesIt) {
   struct Case {
     const char* what;
     Vec3 from;
     Vec3 step;   // the car's move before each frame
     int jumpAt;  // from this frame on the car stands at `jumpTo` (-1: never)
     Vec3 jumpTo;
-    bool missed = false;  // the car never comes within reach
+    bool missed = false;  // the car never comes within a pickup's reach
   };
   const Case cases[] = {
       {"creeping along z", Vec3(0, 0.5f, -30), Vec3(0, 0, 0.3f), -1, Vec3(0)},
       {"fast along z", Vec3(0, 0.5f, -60), Vec3(0, 0, 4), -1, Vec3(0)},
       {"diagonally", Vec3(-25, 0.5f, -25), Vec3(0.7f, 0, 0.7f), -1, Vec3(0)},
       {"from above", Vec3(0, 30, 0), Vec3(0, -0.9f, 0), -1, Vec3(0)},
-      {"a jump next to it", Vec3(0, 0.5f, -80), Vec3(0), 40, Vec3(2.5f, 0.5f, 2)},
+      {"a jump next to it", Vec3(0, 0.5f, -80), Vec3(0), 40, Vec3(1.5f, 0.5f, 1)},
       {"along x, passing by just out of reach", Vec3(-30, 0.5f, 3.6f), Vec3(0.5f, 0, 0), -1, Vec3(0), true},
       {"along x, just within reach", Vec3(-30, 0.5f, 3.4f), Vec3(0.5f, 0, 0), -1, Vec3(0)},
   };
   auto& physics = w.System<PhysicsWorld>();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MsgEvtSend coins;
-    int credited = 0;
-    GameObject* hud = w.CreateUnderConstruction("hud");
-    auto* ans = hud->AddComponent<MsgEvtAnswer>();
-    ans->_sender = &coins;
-    ans->onMsgEventInt.AddListener([&](int v) { credited += v; });
-    w.FinishConstruction(hud);
-    MoveCar(c.from);
-    const Vec3 at(0, 0.5f, 0);
-    GiftPlacer* gp = Placer({Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}}, {at}, 1);
-    ASSERT_EQ(gp->currentGifts().size(), 1u);
-    auto* unit = gp->currentGifts().front()->Prefab()->GetComponent<GiftUnit>();
-    const float radius = unit->catchRadius;
-    Frames(30);  // past its half second
-    EXPECT_TRUE(unit->asleep());
-    Vec3 car = c.from;
-    int want = -1, got = -1;
-    for (int f = 0; f < 200 && got < 0; ++f) {
-      car = f >= c.jumpAt && c.jumpAt >= 0 ? c.jumpTo : car + c.step;
-      MoveCar(car);
-      // Queries see the scene as of the last step: the frame's own step moves the car.
-      physics.SyncTransforms();
-      if (want < 0 && physics.CheckSphere(at, radius, LayersManager::LAYER_MASK_PLAYER)) want = f;
-      w.Frame(0.02f);
-      if (credited > 0) got = f;
+  for (const Case& c : cases)
+    for (const bool pickup : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (pickup ? ", a pickup" : ", a crate"));
+      MsgEvtSend coins;
+      int credited = 0;
+      GameObject* hud = w.CreateUnderConstruction("hud");
+      auto* ans = hud->AddComponent<MsgEvtAnswer>();
+      ans->_sender = &coins;
+      ans->onMsgEventInt.AddListener([&](int v) { credited += v; });
+      w.FinishConstruction(hud);
+      MoveCar(c.from);
+      const Vec3 at(0, 0.5f, 0);
+      GameObject* gift = pickup ? Pickup("coin", GiftType::gift, &coins) : Crate("crate");
+      GiftPlacer* gp = Placer({Gift{gift, GiftType::gift, 0}}, {at}, 1);
+      ASSERT_EQ(gp->currentGifts().size(), 1u);
+      Ref<GameObject> standing(gp->currentGifts().front()->Prefab());
+      auto* unit = standing->GetComponent<GiftUnit>();
+      const float radius = pickup ? unit->catchRadius : gp->carDetectRadius;
+      Frames(30);  // past a pickup's half second
+      EXPECT_TRUE(gp->asleep());
+      EXPECT_TRUE(!pickup || unit->asleep());
+      Vec3 car = c.from;
+      int want = -1, got = -1;
+      for (int f = 0; f < 200 && got < 0; ++f) {
+        car = f >= c.jumpAt && c.jumpAt >= 0 ? c.jumpTo : car + c.step;
+        MoveCar(car);
+        // Queries see the scene as of the last step: the frame's own step moves the car.
+        physics.SyncTransforms();
+        if (want < 0 && physics.CheckSphere(at, radius, LayersManager::LAYER_MASK_PLAYER)) want = f;
+        w.Frame(0.02f);
+        if (pickup ? credited > 0 : gp->takenCount() > 0) got = f;
+      }
+      EXPECT_EQ(got, want);
+      EXPECT_TRUE(!pickup || (want < 0) == c.missed);
+      w.Destroy(hud);
+      w.Destroy(gp->gameObject());
+      if (standing) w.Destroy(standing.get());
+      Frames(1);
     }
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(want < 0, c.missed);
-    w.Destroy(hud);
-    w.Destroy(gp->gameObject());
-    if (gp->currentGifts().size() == 1) w.Destroy(gp->currentGifts().front()->Prefab());
-    Frames(1);
-  }
   EXPECT_FALSE(w.System<PickupSleep>().off());
 
   // The car moved in Update by more than the margin, and synced: sleep ends

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/GiftPlacer/PickupSleep.h"
 #include "vantor/Game/LayersManager.h"
 #include "vantor/Game/Utils.h"
 
@@ -45,7 +46,8 @@ bool GiftPlacer::MayAnyBeTaken() {
 void GiftPlacer::Update() {
   const double now = time().time;
   // Mostly the car is nowhere near any of the placer's gifts.
-  if (MayAnyBeTaken())
+  const bool near = MayAnyBeTaken();
+  if (near)
     for (auto it = currentGifts_.begin(); it != currentGifts_.end(); ++it) {
       if (!(*it)->IsTaken(carDetectRadius)) continue;
       currentTime = now + timeOnsetGift;
@@ -61,6 +63,13 @@ void GiftPlacer::Update() {
       GiftsChanged();
     } else
       currentTime = now + timeOnsetGift;
+  }
+  // All its gifts out and the car far: nothing to do until the car may come
+  // near (the box, gathered in this call, holds every gift's own check).
+  if (!near && static_cast<int>(currentGifts_.size()) >= amout && !currentGifts_.empty() &&
+      boundsRadius_ == carDetectRadius && boundsFinite_) {
+    if (!sleeper_) sleeper_ = &world()->System<PickupSleep>();
+    sleeper_->TrySleep(*this, sleeps_, boundsMin_, boundsMax_);
   }
 }
 

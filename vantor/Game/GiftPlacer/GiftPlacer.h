@@ -15,6 +15,8 @@ class Car;
 
 namespace Vantor::Game::GiftPlacer {
 
+class PickupSleep;
+
 /// Keeps a fixed number of gifts standing on random free child points; a gift
 /// the car takes frees its point, and after a pause another gift is placed
 /// on a random free point.
@@ -60,6 +62,8 @@ class GiftPlacer : public engine::Behaviour {
   engine::Vec3 boundsMin_{0}, boundsMax_{0};
   float boundsRadius_ = -1;
   bool boundsFinite_ = false;
+  PickupSleep* sleeper_ = nullptr;
+  uint32_t sleeps_ = 0;  // its sleeps so far (PickupSleep tells them apart)
 };
 
 }  // namespace Vantor::Game::GiftPlacer

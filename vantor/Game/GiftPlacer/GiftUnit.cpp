@@ -25,7 +25,7 @@ void GiftUnit::Update() {
       !physics.MayOverlapLayers(pos - pad, pos + pad, LayersManager::LAYER_MASK_PLAYER)) {
     // Far enough, it needs no look until the car's layer may have come near.
     if (!sleeper_) sleeper_ = &world()->System<PickupSleep>();
-    sleeper_->TrySleep(*this, pos - pad, pos + pad);
+    sleeper_->TrySleep(*this, sleeps_, pos - pad, pos + pad);
     return;
   }
   if (!physics.CheckSphere(pos, catchRadius, LayersManager::LAYER_MASK_PLAYER)) return;

@@ -27,10 +27,9 @@ class GiftUnit : public engine::Behaviour {
   double currNoActiveTime = 0;
 
  private:
-  friend class PickupSleep;
   bool taken_ = false;
   PickupSleep* sleeper_ = nullptr;
-  uint32_t sleepSerial_ = 0;  // which of its sleeps the sleeper's entry is for
+  uint32_t sleeps_ = 0;  // its sleeps so far (PickupSleep tells them apart)
 };
 
 }  // namespace Vantor::Game::GiftPlacer

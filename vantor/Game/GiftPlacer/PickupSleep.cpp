@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "vantor/Game/GiftPlacer/GiftUnit.h"
 #include "vantor/Game/LayersManager.h"
-#include "vantor/MsgEvtAnswer.h"  // GiftUnit's sender needs its answers
 
 namespace Vantor::Game::GiftPlacer {
 
@@ -32,11 +30,14 @@ bool PickupSleep::Sample(Box& out) {
   return true;
 }
 
+void PickupSleep::Wake(const Sleeper& s) {
+  if (engine::Behaviour* b = s.b.get(); b && *s.serial == s.sleep) world().Wake(b);
+}
+
 void PickupSleep::WakeAll() {
   std::vector<Sleeper> all;
   all.swap(heap_);
-  for (Sleeper& s : all)
-    if (GiftUnit* g = s.g.get(); g && g->sleepSerial_ == s.serial) world().Wake(g);
+  for (const Sleeper& s : all) Wake(s);
   sampled_ = false;
 }
 
@@ -54,9 +55,9 @@ void PickupSleep::BeginFrame() {
   sampled_ = true;
   while (!heap_.empty() && heap_.front().key <= travel_) {
     std::pop_heap(heap_.begin(), heap_.end(), Later<Sleeper, Sleeper>);
-    Sleeper s = std::move(heap_.back());
+    const Sleeper s = std::move(heap_.back());
     heap_.pop_back();
-    if (GiftUnit* g = s.g.get(); g && g->sleepSerial_ == s.serial) world().Wake(g);
+    Wake(s);
   }
   frame_ = world().time().frameCount;
 }
@@ -80,15 +81,16 @@ void PickupSleep::PostUpdate() {
   reach_ = now;
 }
 
-bool PickupSleep::TrySleep(GiftUnit& g, const engine::Vec3& boxMin, const engine::Vec3& boxMax) {
+bool PickupSleep::TrySleep(engine::Behaviour& b, uint32_t& serial, const engine::Vec3& boxMin,
+                           const engine::Vec3& boxMax) {
   if (off_ || frame_ != world().time().frameCount || !sampled_) return false;
   // The bounds stay clear of the box (on one axis at least) while their
   // faces have moved out by less than this.
   const glm::dvec3 apart = glm::max(reach_.min - glm::dvec3(boxMax), glm::dvec3(boxMin) - reach_.max);
   const double clearance = std::max({apart.x, apart.y, apart.z}) - kMargin;
   if (!(clearance > kMargin)) return false;  // near: sleep would not last
-  if (!world().Sleep(&g)) return false;
-  heap_.push_back({travel_ + clearance, engine::Ref<GiftUnit>(&g), ++g.sleepSerial_});
+  if (!world().Sleep(&b)) return false;
+  heap_.push_back({travel_ + clearance, engine::Ref<engine::Behaviour>(&b), &serial, ++serial});
   std::push_heap(heap_.begin(), heap_.end(), Later<Sleeper, Sleeper>);
   ++sleeps_;
   return true;

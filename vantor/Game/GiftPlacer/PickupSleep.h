@@ -8,11 +8,9 @@
 
 namespace Vantor::Game::GiftPlacer {
 
-class GiftUnit;
-
-/// Sleep for pickups far from the car: a sleeping pickup gets no Update
-/// calls (World::Sleep), where each would only have found the player's
-/// layer too far to touch it.
+/// Sleep for pickups and gift placers far from the car: a sleeper gets no
+/// Update calls (World::Sleep), where each would only have found the
+/// player's layer too far to touch its gifts.
 ///
 /// Once per frame, before Update, the bounds of the player's layer are
 /// sampled as one box; the sum of how far its faces ever moved outwards
@@ -30,11 +28,13 @@ class PickupSleep : public engine::WorldSystem {
   void BeginFrame() override;
   void PostUpdate() override;
 
-  /// Puts `g` to sleep if the player's layer has been clear of the box
-  /// `boxMin`-`boxMax` (which must hold everything `g` checks for touch)
-  /// by enough this frame; false (nothing changed) otherwise.
-  bool TrySleep(GiftUnit& g, const engine::Vec3& boxMin, const engine::Vec3& boxMax);
-  /// Pickups put to sleep so far (for measurements and tests).
+  /// Puts `b` to sleep if the player's layer has been clear of the box
+  /// `boxMin`-`boxMax` (which must hold everything `b` checks for touch)
+  /// by enough this frame; false (nothing changed) otherwise. `serial` is
+  /// the sleeper's own count of its sleeps (it tells this sleep's entry from
+  /// those of sleeps that ended otherwise).
+  bool TrySleep(engine::Behaviour& b, uint32_t& serial, const engine::Vec3& boxMin, const engine::Vec3& boxMax);
+  /// Sleeps so far (for measurements and tests).
   uint64_t sleeps() const { return sleeps_; }
   /// Sleep has ended for good in this world.
   bool off() const { return off_; }
@@ -48,11 +48,13 @@ class PickupSleep : public engine::WorldSystem {
   };
   struct Sleeper {
     double key;  // the faces' travel at which it must wake
-    engine::Ref<GiftUnit> g;
-    uint32_t serial;
+    engine::Ref<engine::Behaviour> b;
+    const uint32_t* serial;  // the sleeper's count (read only while it lives)
+    uint32_t sleep;          // which of its sleeps this entry is for
   };
   /// The bounds now; false when they cannot be bounded (a crowded or empty layer).
   bool Sample(Box& out);
+  void Wake(const Sleeper& s);
   void WakeAll();
 
   bool off_ = false;
