@@ -396,7 +396,6 @@ struct PhysicsWorld::Impl {
   // Rays (PhysicsRays.cpp): the walks' scratch, kept between rays.
   std::vector<const btDbvtNode*> rayStack;
   std::vector<RayBroadphase::Pending> rayQueue;
-  uint64_t rayStep = ~0ull;  // step after which the bodies' ray bounds were last covered
   /// The nearest hit of btCollisionWorld::rayTest, with exact tests for primitives.
   void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
                bool insideHits = false);

@@ -380,16 +380,9 @@ struct RayWalk {
 
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to,
                                  btCollisionWorld::RayResultCallback& cb, bool insideHits) {
-  if (rayStep != stepCount) {
-    // Bullet moved the bodies after it set their volumes.
-    rayStep = stepCount;
-    for (btCollisionObject* body : dyn.Bodies()) {
-      if (!body->getBroadphaseHandle()) continue;
-      btVector3 mn, mx;
-      body->getCollisionShape()->getAabb(body->getWorldTransform(), mn, mx);
-      broadphase.Cover(body->getBroadphaseHandle(), mn, mx);
-    }
-  }
+  // The index's bounds hold every body where it stands: Bullet moves only
+  // the bodies awake at the step's moves (a body is put to sleep before
+  // them), and the world sets the awake ones' boxes again right after.
   RayWalk walk(from, to, exactRays, exactBoxRays, cb);
   walk.insideHits = insideHits;
   if (!(walk.length > 0)) {
