@@ -117,9 +117,8 @@ void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
   m_deferedcollide = false;
   const bool leafMoved = wasFixed || !Same(p->leaf->volume, leaf);
-  // A dynamic leaf holds its box: while the leaf stays, so do the bounds
-  // (unless Cover widened them).
-  if (leafMoved || items_[*slot].covered) {
+  // A dynamic leaf holds its box: while the leaf stays, so do the bounds.
+  if (leafMoved) {
     const btDbvtVolume need = Needed(p);
     if (!Same(need, items_[*slot].bounds)) Place(*slot, need);
   }
@@ -146,8 +145,7 @@ bool RayBroadphase::Restage(btBroadphaseProxy* proxy) {
   p->links[1] = to;
   if (to) to->links[0] = p;
   to = p;
-  // Its leaf and box are as they were, so are the bounds unless widened.
-  if (uint32_t* slot = SlotOf(p); slot && items_[*slot].covered) Place(*slot, Needed(p));
+  // Its leaf and box are as they were, and so are the bounds.
   return true;
 }
 
@@ -313,22 +311,9 @@ void RayBroadphase::HandOn(btBroadphaseAabbCallback& callback) {
   found.swap(found_);
 }
 
-void RayBroadphase::Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx) {
-  uint32_t* slot = SlotOf(proxy);
-  if (!slot) return;
-  const btDbvtVolume& now = items_[*slot].bounds;
-  const btDbvtVolume box = Widened(btDbvtVolume::FromMM(mn, mx), kRaySlack);
-  if (now.Contain(box)) return;
-  btDbvtVolume both;
-  Merge(now, box, both);
-  Place(*slot, both);
-  items_[*slot].covered = true;
-}
-
 void RayBroadphase::Place(uint32_t i, const btDbvtVolume& bounds) {
   Item& it = items_[i];
   it.bounds = bounds;
-  it.covered = false;
   const btVector3 size = bounds.Lengths();
   if (size.x() > kLargeObject || size.z() > kLargeObject) {
     if (!it.large) {

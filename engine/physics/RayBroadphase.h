@@ -14,10 +14,11 @@
 // and handed on in the order Bullet's search meets them, so the pair cache
 // grows as it would.
 //
-// Every object's bounds here hold its broadphase volume and its shape where
-// it stands (a body moves in the step after its volume was set: the world
-// calls Cover for it), widened by kRaySlack; a ray can only hit an object
-// where it passes through those bounds. Columns list an object a little
+// Every object's bounds here hold its broadphase volume and its box as last
+// set, widened by kRaySlack. The box is set again wherever an object moves
+// (the sync after a pose change, the world right after each step, where
+// Bullet moved the bodies), so the bounds hold its shape where it stands: a
+// ray can only hit an object where it passes through them. Columns list an object a little
 // beyond its bounds, so rounding in the walk over columns loses nothing.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -49,8 +50,7 @@ class RayBroadphase : public btDbvtBroadphase {
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // the columns it is listed in (none: x1 < x0)
     int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // the pair cells it is listed in (none: cx1 < cx0)
     bool large = false;
-    bool covered = false;  // widened by Cover since it was last placed
-    uint32_t seen = 0;     // the last walk that looked at it
+    uint32_t seen = 0;  // the last walk that looked at it
   };
 
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -81,9 +81,6 @@ class RayBroadphase : public btDbvtBroadphase {
   /// What setAabb does for a proxy of the dynamic set given the box it has
   /// (it joins the present stage); false, doing nothing, for the fixed set.
   bool Restage(btBroadphaseProxy* proxy);
-
-  /// Widens the ray bounds of `proxy` to hold the box mn-mx as well.
-  void Cover(btBroadphaseProxy* proxy, const btVector3& mn, const btVector3& mx);
 
   /// The column a coordinate (x or z) falls in.
   static int ColumnOf(btScalar v) { return CellOf(v, kColumn); }
