@@ -177,6 +177,30 @@ TEST_F(PhysicsQueries, TheNearestHitIsTheFirstOfAllHitsInACrowdedScene) {
   EXPECT_GT(hits, 100);
 }
 
+TEST_F(PhysicsQueries, RaysMeetABodyWhereTheLastStepMovedIt) {
+  // No box is set for the rays between steps: a body the last step moved is
+  // met where it now stands. Bullet's box in the step holds a free body's
+  // whole move (it is swept to the predicted pose); a body the solver sets
+  // moving is not held: a ball at rest struck by a heavy one.
+  Collider* ball = Sphere("Ball", Vec3(0, 50, 0), 0.3f);
+  Body(ball)->useGravity = false;
+  Rigidbody* hammer = Body(Sphere("Hammer", Vec3(-0.75f, 50, 0), 0.3f), 100);
+  hammer->useGravity = false;
+  hammer->SetVelocity(Vec3(30, 0, 0));
+  int moved = 0;
+  for (int step = 0; step < 12; ++step) {
+    const Vec3 before = ball->transform()->position();
+    Steps(1);
+    const Vec3 at = ball->transform()->position();
+    if (Math::Distance(at, before) > 0.2f) ++moved;
+    RaycastHit hit;
+    const bool met = physics.Raycast(at + Vec3(0, 3, 0), Vec3(0, -1, 0), hit, 6);
+    EXPECT_TRUE(met && hit.collider.get() == ball) << "step " << step;
+    EXPECT_NEAR(hit.distance, 2.7f, 0.01f) << "step " << step;
+  }
+  EXPECT_GT(moved, 3) << "the ball was sent flying";
+}
+
 TEST_F(PhysicsQueries, RaysSeeObjectsWhereTheyAreAfterTheyMoveGrowOrGo) {
   // Rays find their candidates through an index of their own, by where the
   // objects stand: objects moved across the level, grown past the size the
