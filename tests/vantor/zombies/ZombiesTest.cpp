@@ -130,31 +130,58 @@ TEST_F(ZombieScene, BulletHitLaunchesThePelvisAlongTheShot) {
   EXPECT_EQ(z->Direction(), Vec3(-1, 0, 0));  // turned to face the shot
 }
 
-TEST_F(ZombieScene, WhereNothingIsDrawnAStandingZombieTurnsWhenTheGameReadsItsSprite) {
-  // Posing off (headless runs): a standing zombie's sprite turns only when
-  // the game reads it, and then as it would have turned in its last frame.
+TEST_F(ZombieScene, WhereNothingIsDrawnAZombieTurnsWhenTheGameReadsItsSprite) {
+  // Posing off (headless runs): a standing or walking zombie's sprite turns
+  // only when the game reads it, and then as it would have turned in its
+  // last frame (from where the sprite stood then, to where the car stood).
   w.System<AnimationSystem>().SetPosing(false);
-  ZombieSmall* z = Spawn(Vec3(4, 0, 10));  // 40 m from the car: it stands and stares
-  ZombieSmall* other = Spawn(Vec3(-4, 0, 10));
-  for (int i = 0; i < 5; ++i) {
-    MoveCar(Vec3(-10.f + 4.f * static_cast<float>(i), 0.5f, -30));
+  using State = BoolRoutine (ZombieSmall::*)();
+  struct Case {
+    const char* what;
+    Vec3 at;          // the zombie's spot
+    Vec3 car, step;   // the car's first spot and its move in each of five frames
+    State state;      // the zombie's state in those frames
+  } cases[] = {
+      {"40 m from the car: it stands and stares", Vec3(4, 0, 10), Vec3(-10, 0.5f, -30), Vec3(4, 0, 0),
+       &ZombieSmall::StIdle},
+      {"4 m from the car: it walks at it", Vec3(0, 0, 26.5f), Vec3(-1, 0.5f, 30), Vec3(0.5f, 0, 0),
+       &ZombieSmall::StGotoTheCar},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveCar(c.car);
+    ZombieSmall* z = Spawn(c.at);
+    Frames(3);  // created, idle, and walking if the car is near
+    Vec3 last = c.car;
+    for (int i = 0; i < 5; ++i) {
+      last += c.step;
+      MoveCar(last);
+      Frames(1);
+    }
+    ASSERT_TRUE(*z->states == Vantor::State::StateMethod(z, c.state));
+    GameObject* probe = w.CreateGameObject("probe");
+    probe->transform()->SetPosition(z->transform()->position());
+    probe->transform()->LookAt(Vec3(last.x, 0, last.z));  // where the car stood in the last frame, at ground height
+    const Quat want = probe->transform()->rotation();
+    w.Destroy(probe);
+
+    MoveCar(last + Vec3(8, 0, 0));  // after the last turn: not what the turn saw
+    z->OnHit(Vec3(0, 0, 1), 0.5f, 1, BulletType::explo);
+    Frames(2);  // the doll comes with the sprite's turn (a walker moves on before)
+    GameObject* d = nullptr;
+    for (GameObject* g : w.AllGameObjects())
+      if (g->name() == "doll" && !g->transform()->parent()) d = g;
+    ASSERT_NE(d, nullptr);
+    const Quat got = d->transform()->rotation();
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 1e-6f) << k;
+    w.Destroy(d);
     Frames(1);
   }
-  GameObject* probe = w.CreateGameObject("probe");
-  probe->transform()->SetPosition(z->transform()->position());
-  probe->transform()->LookAt(Vec3(6, 0, -30));  // where the car stood in the last frame, at ground height
-  const Quat want = probe->transform()->rotation();
-
-  z->OnHit(Vec3(0, 0, 1), 0.5f, 1, BulletType::explo);
-  Frames(2);  // the doll comes with the sprite's turn
-  GameObject* d = nullptr;
-  for (GameObject* g : w.AllGameObjects())
-    if (g->name() == "doll") d = g;
-  ASSERT_NE(d, nullptr);
-  const Quat got = d->transform()->rotation();
-  for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 1e-6f) << k;
 
   // A random heading given after a waiting turn is the one that stays.
+  MoveCar(Vec3(0, 0.5f, -30));
+  ZombieSmall* other = Spawn(Vec3(-4, 0, 10));
+  Frames(5);
   const Quat q = other->MakeRandomRotation();
   other->angleToCar();  // reads the sprite
   const Quat kept = other->sprite->localRotation();

@@ -62,7 +62,7 @@ bool ZombieSmall::RestFrame() {
   if (msgGunHit) return false;
   Car::Car* car = _guy.get();
   if (!car) return false;  // Guy() would look for it by tag
-  // LookToCarStanding's waiting turn, or it turns the sprite at once.
+  // LookToCarLazily's waiting turn, or it turns the sprite at once.
   if (rest_.looks && (!facingMayWait_ || !anim_ || anim_->posing())) return false;
   const engine::Vec3 p = tme->position();
   const engine::Vec3 carPos = car->transform()->position();
@@ -149,7 +149,7 @@ void ZombieSmall::LookToCar() {
   if (sprite) sprite->LookAt(c);
 }
 
-void ZombieSmall::LookToCarStanding() {
+void ZombieSmall::LookToCarLazily() {
   // Posing off means nothing draws the world (headless runs); the game reads
   // a sprite's turn only through SettleFacing.
   const auto* anim = anim_ = world()->FindSystem<engine::AnimationSystem>();
@@ -271,7 +271,7 @@ engine::BoolRoutine ZombieSmall::StIdle() {
       co_return;
     }
     if (!IsNearCar() || isObstacle()) {
-      LookToCarStanding();
+      LookToCarLazily();
       currentSpeed = 0;
       MayRest(true);
       co_yield true;
@@ -311,7 +311,7 @@ engine::BoolRoutine ZombieSmall::StGotoTheCar() {
         co_return;
       }
     }
-    LookToCar();
+    LookToCarLazily();
     co_yield true;
   }
 }

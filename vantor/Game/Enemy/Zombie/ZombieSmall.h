@@ -72,9 +72,10 @@ class ZombieSmall : public ZombieEnemy {
   void CrossFade(engine::AnimationState* s, float seconds);
   /// Direction towards the car's foot point (`target`); false without a car.
   bool HeadForCar(engine::Vec3& target);
-  /// LookToCar for a zombie that stands: where nothing is drawn the sprite's
-  /// turn waits until the game reads the sprite (SettleFacing).
-  void LookToCarStanding();
+  /// LookToCar where nothing is drawn: the sprite's turn waits until the
+  /// game reads the sprite (SettleFacing). The idle and the walking loops
+  /// turn to the car every frame; only the last turn before a read counts.
+  void LookToCarLazily();
   /// Makes the sprite's waiting turn, if any: the rotation LookToCar would
   /// have given it in the frame the turn was asked for.
   void SettleFacing();
