@@ -470,6 +470,26 @@ TEST_F(RobotScene, ABurstSoundsAndShowsItsLinesWhileItLastsAndPushesAlongTheBeam
   EXPECT_FALSE(laser->laserSound->isPlaying());
 }
 
+// The idle lasers wait for the switch however long they stood idle: StIdle
+// hands over in the first frame after it and StStart sounds in the next.
+TEST_F(RobotScene, ABurstStartsTheSecondFrameAfterTheSwitchWhateverTheIdleTime) {
+  AudioClip beam("beam", 1.0f);
+  auto* source = head->AddComponent<AudioSource>();
+  source->SetClip(&beam);
+  source->SetLoop(true);
+  for (int idle : {2, 3, 4, 7}) {
+    GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::Identity);
+    auto* laser = h->GetComponent<LaserManager>();
+    Frames(idle);
+    laser->SetShowLaser(true);
+    Frames(1);
+    EXPECT_FALSE(laser->laserSound->isPlaying()) << idle;
+    Frames(1);
+    EXPECT_TRUE(laser->laserSound->isPlaying()) << idle;
+    w.DestroyImmediate(h);
+  }
+}
+
 // A beam that meets nothing in a frame keeps the points its line had.
 TEST_F(RobotScene, ABeamThatMeetsNothingKeepsItsLine) {
   GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::Identity);

@@ -23,11 +23,15 @@ void LaserManager::Awake() {
 }
 
 void LaserManager::Start() {
-  state = std::make_unique<State::States>(State::StateMethod(this, &LaserManager::StIdle));
+  idle_ = State::StateMethod(this, &LaserManager::StIdle);
+  state = std::make_unique<State::States>(idle_);
 }
 
 void LaserManager::Update() {
-  if (state) state->Update();
+  if (!state) return;
+  // StIdle with the lasers off only pauses again: no need to resume it.
+  if (!showLaser_ && *state == idle_) return;
+  state->Update();
 }
 
 void LaserManager::ShowLines(bool on) {

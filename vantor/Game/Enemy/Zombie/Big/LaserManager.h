@@ -59,6 +59,7 @@ class LaserManager : public engine::Behaviour {
   void Go(engine::BoolRoutine (LaserManager::*m)()) { state->SetState(State::StateMethod(this, m)); }
   void ShowLines(bool on);
 
+  State::StateMethod idle_;  // StIdle, to tell it from the others
   bool showLaser_ = false;
   engine::Vec3 hitLeft_{0};
   engine::Vec3 hitRight_{0};
