@@ -188,6 +188,40 @@ TEST_F(ZombieScene, WhereNothingIsDrawnAZombieTurnsWhenTheGameReadsItsSprite) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(kept[k], q[k], 1e-6f) << k;
 }
 
+// The robots' long ray for the car is asked first whether it passes wide of
+// everything on the car's layer; where that says no, the ray must miss too.
+TEST_F(ZombieScene, ARayToldItCannotReachTheCarMissesIt) {
+  auto& physics = w.System<PhysicsWorld>();
+  ZombieSmall* z = Spawn(Vec3(50, 0, 50));
+  Frames(1);
+  // The car: a 1.6 x 1 x 3 box at (0, 0.5, -30).
+  struct Case {
+    const char* what;
+    Vec3 from, dir;
+    float length;
+    bool quick;  // what the quick test must say
+  } cases[] = {
+      {"straight at it", Vec3(0, 0.5f, 0), Vec3(0, 0, -1), 9999, true},
+      {"passing 1 m wide of its side", Vec3(1.8f, 0.5f, 0), Vec3(0, 0, -1), 9999, false},
+      {"grazing its side", Vec3(0.82f, 0.5f, 0), Vec3(0, 0, -1), 9999, true},
+      {"passing over its roof", Vec3(0, 1.3f, 0), Vec3(0, 0, -1), 9999, false},
+      {"pointing away", Vec3(0, 0.5f, 0), Vec3(0, 0, 1), 9999, false},
+      {"stopping short of it", Vec3(0, 0.5f, 0), Vec3(0, 0, -1), 28, false},
+      {"reaching its front", Vec3(0, 0.5f, 0), Vec3(0, 0, -1), 28.6f, true},
+      {"from inside it", Vec3(0, 0.5f, -30), Vec3(1, 0, 0), 9999, true},
+      {"diagonally at its corner", Vec3(10.7f, 0.5f, -20), Math::Normalized(Vec3(-10, 0, -10)), 9999, true},
+      {"diagonally past its corner", Vec3(14, 0.5f, -20), Math::Normalized(Vec3(-10, 0, -10)), 9999, false},
+      {"straight down onto it", Vec3(0, 5, -30), Vec3(0, -1, 0), 9999, true},
+      {"straight down beside it", Vec3(2, 5, -30), Vec3(0, -1, 0), 9999, false},
+  };
+  for (const Case& c : cases) {
+    const bool quick = z->RayMayReachPlayer(c.from, c.dir, c.length);
+    const bool ray = physics.Raycast(c.from, c.dir, c.length, LayersManager::LAYER_MASK_PLAYER);
+    EXPECT_EQ(quick, c.quick) << c.what;
+    EXPECT_TRUE(quick || !ray) << c.what << ": the ray meets the car";
+  }
+}
+
 TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
   // Posing off: a far standing zombie's frames are played without resuming
   // its routine, and whatever the routine would see must end them at once.

@@ -1,5 +1,6 @@
 #include "vantor/Game/Enemy/Zombie/ZombieEnemy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Register.h"
@@ -78,6 +79,33 @@ bool ZombieEnemy::SurelyUntouched(const engine::Vec3& p) {
   engine::Vec3 lo, hi;
   if (!ContactBox(p, lo, hi)) return false;
   return !physics_->MayOverlapLayers(lo, hi, LayersManager::LAYER_MASK_PLAYER);
+}
+
+bool ZombieEnemy::RayMayReachPlayer(const engine::Vec3& from, const engine::Vec3& dir, float length) {
+  if (!physics_ && !(physics_ = world()->FindSystem<engine::PhysicsWorld>())) return true;
+  if (!engine::Math::IsFinite(from) || !engine::Math::IsFinite(dir) || !std::isfinite(length)) return true;
+  engine::Vec3 lo, hi;
+  bool empty = true;
+  // The quick test the queries use; it applies pending changes as the ray would.
+  if (!physics_->LayerBounds(LayersManager::LAYER_MASK_PLAYER, lo, hi, empty)) return true;  // crowded
+  if (empty) return false;
+  // The segment against the box grown by more than the queries' tolerance
+  // (slabs, in double: no rounding decides a miss).
+  const double pad = 0.1;
+  double t0 = 0, t1 = std::max(0.0, static_cast<double>(length));
+  for (int a = 0; a < 3; ++a) {
+    const double o = from[a], d = dir[a], mn = lo[a] - pad, mx = hi[a] + pad;
+    if (std::abs(d) < 1e-12) {
+      if (o < mn || o > mx) return false;
+      continue;
+    }
+    double ta = (mn - o) / d, tb = (mx - o) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
 }
 
 bool ZombieEnemy::isObstacle() const {

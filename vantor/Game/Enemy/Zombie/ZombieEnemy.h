@@ -63,6 +63,10 @@ class ZombieEnemy : public UnitBase {
   bool IsNearCar();
   virtual bool IsHitMe();
   bool isObstacle() const;
+  /// False when a ray from `from` along `dir` for `length` surely meets
+  /// nothing on the car's layer: it passes wide of the union of the layer's
+  /// bounds. True when only the ray can tell (and for values it reports).
+  bool RayMayReachPlayer(const engine::Vec3& from, const engine::Vec3& dir, float length);
   virtual engine::Quat MakeRandomRotation();
 
   engine::GameObject* whoCallToLive() const { return whoCallToLive_.get(); }

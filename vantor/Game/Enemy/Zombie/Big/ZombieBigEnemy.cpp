@@ -101,8 +101,9 @@ engine::BoolRoutine ZombieBigEnemy::StTurnToCar() {
       GoBig(&ZombieBigEnemy::StGunHit);
       co_return;
     }
-    if (physics.Raycast(transform()->position() + engine::Vec3(0, 0.5f, 0), Direction(), 9999.f,
-                        LayersManager::LAYER_MASK_PLAYER)) {
+    const engine::Vec3 eye = transform()->position() + engine::Vec3(0, 0.5f, 0);
+    if (RayMayReachPlayer(eye, Direction(), 9999.f) &&
+        physics.Raycast(eye, Direction(), 9999.f, LayersManager::LAYER_MASK_PLAYER)) {
       GoBig(&ZombieBigEnemy::StGotoTheCar);
       co_return;
     }
