@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -61,15 +62,32 @@ void WaitAwaiter::await_suspend(Co::Handle h) noexcept {
 namespace {
 enum ListId { kFixed = 0, kUpdate = 1, kLate = 2 };
 
-// A sleeping behaviour keeps its entry (so the order stays) with its flag set.
+// A sleeping behaviour keeps its entry (so the order stays) with its flag
+// set. The entries to call (live and awake) are also bits, 64 to a word, so
+// that a run over sleepers skips them a word at a time.
 struct HookList {
   std::vector<Behaviour*> items;
   std::vector<uint8_t> asleep;  // by item
+  std::vector<uint64_t> toCall;  // bit i: items[i] is set and awake
   size_t dead = 0;
   void Add(Behaviour* b, int32_t& slot) {
     slot = static_cast<int32_t>(items.size());
     items.push_back(b);
     asleep.push_back(0);
+    Refresh(items.size() - 1);
+  }
+  void Refresh(size_t i) {
+    if (i / 64 >= toCall.size()) toCall.resize(i / 64 + 1, 0);
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    if (items[i] && !asleep[i])
+      toCall[i / 64] |= bit;
+    else
+      toCall[i / 64] &= ~bit;
+  }
+  void Clear() {
+    items.clear();
+    asleep.clear();
+    toCall.clear();
   }
 };
 
@@ -114,10 +132,7 @@ World::~World() {
   // first, then objects, then systems.
   impl_->coroutines.clear();
   impl_->pendingStart.clear();
-  for (auto& l : impl_->lists) {
-    l.items.clear();
-    l.asleep.clear();
-  }
+  for (auto& l : impl_->lists) l.Clear();
   impl_->objects.clear();
   systemOrder_ = std::make_shared<const std::vector<WorldSystem*>>();
   systemSlots_.clear();
@@ -614,6 +629,7 @@ void World::OnBehaviourStateChanged(Behaviour* b) {
       if (b->slots_[l] >= 0) {
         im.lists[l].items[static_cast<size_t>(b->slots_[l])] = nullptr;
         im.lists[l].asleep[static_cast<size_t>(b->slots_[l])] = 0;
+        im.lists[l].Refresh(static_cast<size_t>(b->slots_[l]));
         im.lists[l].dead++;
         b->slots_[l] = -1;
       }
@@ -629,6 +645,7 @@ bool World::Sleep(Behaviour* b) {
   for (int l = 0; l < 3; ++l)
     if (b->slots_[l] >= 0) {
       impl_->lists[l].asleep[static_cast<size_t>(b->slots_[l])] = 1;
+      impl_->lists[l].Refresh(static_cast<size_t>(b->slots_[l]));
       listed = true;
     }
   if (!listed) return false;
@@ -641,8 +658,10 @@ void World::Wake(Behaviour* b) {
   if (!b || !b->asleep_) return;
   b->asleep_ = false;
   for (int l = 0; l < 3; ++l)  // the lists are gone while the world is torn down
-    if (auto& list = impl_->lists[l]; b->slots_[l] >= 0 && static_cast<size_t>(b->slots_[l]) < list.asleep.size())
+    if (auto& list = impl_->lists[l]; b->slots_[l] >= 0 && static_cast<size_t>(b->slots_[l]) < list.asleep.size()) {
       list.asleep[static_cast<size_t>(b->slots_[l])] = 0;
+      list.Refresh(static_cast<size_t>(b->slots_[l]));
+    }
 }
 
 void World::WakeMoved(Transform* t) {
@@ -885,10 +904,17 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
 namespace {
 template <class F>
 void RunList(HookList& list, F&& call) {
-  // The flags are read before the behaviour: a sleeper costs no visit.
-  for (size_t i = 0; i < list.items.size(); ++i)
-    if (!list.asleep[i])
-      if (Behaviour* b = list.items[i]) call(b);
+  // In the list's order, each entry as it stands when the run gets to it: a
+  // call may add entries (called in this run), or remove, wake or put to
+  // sleep entries ahead, so the word is read again after every call. The
+  // bits are read before the behaviour: a sleeper costs no visit.
+  for (size_t w = 0; w < list.toCall.size(); ++w)
+    for (uint64_t ahead = list.toCall[w]; ahead;) {
+      const int bit = std::countr_zero(ahead);
+      call(list.items[w * 64 + static_cast<size_t>(bit)]);
+      // The entries after this one, as they stand now.
+      ahead = bit == 63 ? 0 : list.toCall[w] & (~uint64_t{0} << bit << 1);
+    }
 }
 
 void Compact(HookList& list) {
@@ -900,6 +926,8 @@ void Compact(HookList& list) {
     }
   list.items.resize(w);
   list.asleep.resize(w);
+  list.toCall.assign((w + 63) / 64, 0);
+  for (size_t i = 0; i < w; ++i) list.Refresh(i);
   list.dead = 0;
 }
 }  // namespace
