@@ -19,8 +19,6 @@ constexpr btScalar kColumnLimit = 1 << 24;
 constexpr uint32_t kNoSlot = ~0u;
 // A sweep or box query that reaches more columns than this walks Bullet's trees.
 constexpr int64_t kGatherColumns = 24;
-// A pair search that reaches more cells than this looks in the columns.
-constexpr int64_t kGatherCells = 36;
 
 btDbvtVolume Widened(const btDbvtVolume& v, btScalar by) {
   btDbvtVolume out = v;
@@ -50,8 +48,8 @@ int Depth(const btDbvtNode* n) {
 
 }  // namespace
 
-int RayBroadphase::CellOf(btScalar v, btScalar width) {
-  const btScalar c = v * (btScalar(1) / width);
+int RayBroadphase::ColumnOf(btScalar v) {
+  const btScalar c = v * (btScalar(1) / kColumn);
   if (!(c > -kColumnLimit)) return -static_cast<int>(kColumnLimit);
   if (!(c < kColumnLimit)) return static_cast<int>(kColumnLimit);
   const int i = static_cast<int>(c);  // towards zero; floor below
@@ -176,8 +174,7 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
   auto meets = [&](const Item& it) {
     return it.proxy != proxy && Intersect(it.bounds, box) && Intersect(it.proxy->leaf->volume, box);
   };
-  if (!GatherIn(cells_, kPairCell, kGatherCells, box.Mins(), box.Maxs(), meets) &&
-      !GatherIn(columns_, kColumn, kGatherColumns, box.Mins(), box.Maxs(), meets)) {
+  if (!GatherItems(box.Mins(), box.Maxs(), meets)) {
     PairOffer offer;
     offer.bp = this;
     m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, offer);
@@ -207,24 +204,23 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
 
 template <class Test>
 bool RayBroadphase::Gather(const btVector3& lo, const btVector3& hi, const Test& test) {
-  return GatherIn(columns_, kColumn, kGatherColumns, lo, hi, [&test](const Item& it) { return test(it.proxy); });
+  return GatherItems(lo, hi, [&test](const Item& it) { return test(it.proxy); });
 }
 
 template <class Test>
-bool RayBroadphase::GatherIn(const Grid& grid, btScalar width, int64_t most, const btVector3& lo,
-                             const btVector3& hi, const Test& test) {
+bool RayBroadphase::GatherItems(const btVector3& lo, const btVector3& hi, const Test& test) {
   found_.clear();
-  const int x0 = CellOf(lo.x() - kListMargin, width), x1 = CellOf(hi.x() + kListMargin, width);
-  const int z0 = CellOf(lo.z() - kListMargin, width), z1 = CellOf(hi.z() + kListMargin, width);
-  if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > most) return false;
+  const int x0 = ColumnOf(lo.x() - kListMargin), x1 = ColumnOf(hi.x() + kListMargin);
+  const int z0 = ColumnOf(lo.z() - kListMargin), z1 = ColumnOf(hi.z() + kListMargin);
+  if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kGatherColumns) return false;
   const uint32_t walk = NewWalk();
   for (uint32_t i : large_)
     if (test(items_[i])) found_.push_back(items_[i].proxy);
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z) {
-      auto cell = grid.find(Key(x, z));
-      if (cell == grid.end()) continue;
-      for (uint32_t i : cell->second) {
+      const std::vector<uint32_t>* column = Column(x, z);
+      if (!column) continue;
+      for (uint32_t i : *column) {
         Item& it = items_[i];
         if (it.seen == walk) continue;
         it.seen = walk;
@@ -327,39 +323,31 @@ void RayBroadphase::Place(uint32_t i, const btDbvtVolume& bounds) {
     large_.erase(std::find(large_.begin(), large_.end(), i));
     it.large = false;
   }
-  Relist(columns_, i, kColumn, bounds, it.x0, it.z0, it.x1, it.z1);
-  Relist(cells_, i, kPairCell, bounds, it.cx0, it.cz0, it.cx1, it.cz1);
+  const int x0 = ColumnOf(bounds.Mins().x() - kListMargin), x1 = ColumnOf(bounds.Maxs().x() + kListMargin);
+  const int z0 = ColumnOf(bounds.Mins().z() - kListMargin), z1 = ColumnOf(bounds.Maxs().z() + kListMargin);
+  if (x0 == it.x0 && x1 == it.x1 && z0 == it.z0 && z1 == it.z1) return;
+  Unlist(i);
+  it.x0 = x0, it.x1 = x1, it.z0 = z0, it.z1 = z1;
+  List(i);
 }
 
-void RayBroadphase::Relist(Grid& grid, uint32_t i, btScalar width, const btDbvtVolume& bounds, int& x0,
-                           int& z0, int& x1, int& z1) {
-  const int nx0 = CellOf(bounds.Mins().x() - kListMargin, width);
-  const int nx1 = CellOf(bounds.Maxs().x() + kListMargin, width);
-  const int nz0 = CellOf(bounds.Mins().z() - kListMargin, width);
-  const int nz1 = CellOf(bounds.Maxs().z() + kListMargin, width);
-  if (nx0 == x0 && nx1 == x1 && nz0 == z0 && nz1 == z1) return;
-  Unlist(grid, i, x0, z0, x1, z1);
-  x0 = nx0, x1 = nx1, z0 = nz0, z1 = nz1;
-  for (int x = x0; x <= x1; ++x)
-    for (int z = z0; z <= z1; ++z) grid[Key(x, z)].push_back(i);
+void RayBroadphase::List(uint32_t i) {
+  const Item& it = items_[i];
+  for (int x = it.x0; x <= it.x1; ++x)
+    for (int z = it.z0; z <= it.z1; ++z) columns_[Key(x, z)].push_back(i);
 }
 
 void RayBroadphase::Unlist(uint32_t i) {
   Item& it = items_[i];
-  Unlist(columns_, i, it.x0, it.z0, it.x1, it.z1);
-  Unlist(cells_, i, it.cx0, it.cz0, it.cx1, it.cz1);
-}
-
-void RayBroadphase::Unlist(Grid& grid, uint32_t i, int& x0, int& z0, int& x1, int& z1) {
-  for (int x = x0; x <= x1; ++x)
-    for (int z = z0; z <= z1; ++z) {
-      std::vector<uint32_t>& cell = grid[Key(x, z)];
-      auto at = std::find(cell.begin(), cell.end(), i);
-      *at = cell.back();
-      cell.pop_back();
+  for (int x = it.x0; x <= it.x1; ++x)
+    for (int z = it.z0; z <= it.z1; ++z) {
+      std::vector<uint32_t>& column = columns_[Key(x, z)];
+      auto at = std::find(column.begin(), column.end(), i);
+      *at = column.back();
+      column.pop_back();
     }
-  x0 = z0 = 0;
-  x1 = z1 = -1;
+  it.x0 = it.z0 = 0;
+  it.x1 = it.z1 = -1;
 }
 
 uint32_t RayBroadphase::NewWalk() {

@@ -8,11 +8,10 @@
 // box queries (Bullet's own rayTest with a box, aabbTest) look at the
 // columns under their box and hand the objects on in Bullet's walk order.
 //
-// Bullet's pair search is served the same way: when a box leaves its tree
+// The same columns serve Bullet's pair search: when a box leaves its tree
 // leaf, Bullet looks for every leaf of both trees that meets it; here they
-// are found in a finer grid of cells (a crowd fills a column with hundreds)
-// and handed on in the order Bullet's search meets them, so the pair cache
-// grows as it would.
+// are found in the columns and handed on in the order Bullet's search meets
+// them, so the pair cache grows as it would.
 //
 // Every object's bounds here hold its broadphase volume and its box as last
 // set, widened by kRaySlack. The box is set again wherever an object moves
@@ -35,8 +34,6 @@ class RayBroadphase : public btDbvtBroadphase {
   static constexpr btScalar kRaySlack = 0.01f;
   /// Width of a grid column.
   static constexpr btScalar kColumn = 16.f;
-  /// Width of a cell of the pair search's grid.
-  static constexpr btScalar kPairCell = 4.f;
 
   /// An object a ray walk has put off until it gets as far as `entry`.
   struct Pending {
@@ -48,7 +45,6 @@ class RayBroadphase : public btDbvtBroadphase {
     btDbvtProxy* proxy = nullptr;  // null: a free slot
     btDbvtVolume bounds;
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // the columns it is listed in (none: x1 < x0)
-    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // the pair cells it is listed in (none: cx1 < cx0)
     bool large = false;
     uint32_t seen = 0;  // the last walk that looked at it
   };
@@ -83,9 +79,7 @@ class RayBroadphase : public btDbvtBroadphase {
   bool Restage(btBroadphaseProxy* proxy);
 
   /// The column a coordinate (x or z) falls in.
-  static int ColumnOf(btScalar v) { return CellOf(v, kColumn); }
-  /// The cell of width `width` a coordinate falls in.
-  static int CellOf(btScalar v, btScalar width);
+  static int ColumnOf(btScalar v);
   /// Items listed in column (x, z); null when none.
   const std::vector<uint32_t>* Column(int x, int z) const {
     auto it = columns_.find(Key(x, z));
@@ -110,6 +104,7 @@ class RayBroadphase : public btDbvtBroadphase {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
   }
   void Place(uint32_t i, const btDbvtVolume& bounds);
+  void List(uint32_t i);
   void Unlist(uint32_t i);
   uint32_t* SlotOf(const btBroadphaseProxy* p);
   /// found_: the objects listed in the columns under the box lo-hi that pass
@@ -117,17 +112,9 @@ class RayBroadphase : public btDbvtBroadphase {
   /// columns (found_ is left empty).
   template <class Test>
   bool Gather(const btVector3& lo, const btVector3& hi, const Test& test);
-  using Grid = std::unordered_map<uint64_t, std::vector<uint32_t>>;
-  /// Gather in the cells of `grid` (of width `width`, at most `most` of
-  /// them), `test` given the item (its bounds at hand).
+  /// Gather with `test` given the item (its bounds at hand).
   template <class Test>
-  bool GatherIn(const Grid& grid, btScalar width, int64_t most, const btVector3& lo, const btVector3& hi,
-                const Test& test);
-  /// Lists item i in the cells of `grid` its bounds reach, recorded in
-  /// (x0, z0, x1, z1), instead of those it was listed in.
-  static void Relist(Grid& grid, uint32_t i, btScalar width, const btDbvtVolume& bounds, int& x0, int& z0,
-                     int& x1, int& z1);
-  static void Unlist(Grid& grid, uint32_t i, int& x0, int& z0, int& x1, int& z1);
+  bool GatherItems(const btVector3& lo, const btVector3& hi, const Test& test);
   /// Bullet's pair search for a box that left its leaf: every other leaf
   /// that meets it, offered to the pair cache in the search's order.
   void FindPairs(btDbvtProxy* proxy);
@@ -137,8 +124,7 @@ class RayBroadphase : public btDbvtBroadphase {
   std::vector<Item> items_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> slot_;  // by the proxy's unique id; ~0u: none
-  Grid columns_;
-  Grid cells_;  // the pair search's
+  std::unordered_map<uint64_t, std::vector<uint32_t>> columns_;
   std::vector<uint32_t> large_;
   uint32_t walk_ = 0;
   std::vector<btDbvtProxy*> found_;  // rayTest's, kept between calls

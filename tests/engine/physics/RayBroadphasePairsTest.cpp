@@ -1,4 +1,4 @@
-// The ray index finds the pairs of a moved box in its grids instead of
+// The ray index finds the pairs of a moved box in its columns instead of
 // Bullet's tree walk, and keeps Bullet's books itself for a box set again
 // unchanged; the pair cache and the stage lists must come out as Bullet's
 // own would (the same pairs in the same order: the order the solver meets
@@ -105,7 +105,7 @@ TEST(RayBroadphasePairs, MovedBoxesLeaveThePairCacheAndStagesAsBulletWould) {
       } else if (roll < 0.8f) {
         std::tie(mn, mx) = box(uni(-30, 30), uni(-30, 30), uni(0.3f, 2.5f));  // a jump across the crowd
       } else if (roll < 0.85f) {
-        std::tie(mn, mx) = box(uni(-30, 30), uni(-30, 30), uni(10, 14));  // too wide for the pair cells
+        std::tie(mn, mx) = box(uni(-30, 30), uni(-30, 30), uni(10, 14));  // wide: several columns
       } else if (roll < 0.95f) {
         mx += btVector3(uni(60, 90), 0, 0);  // long enough for the walls' list
       } else {
@@ -123,6 +123,39 @@ TEST(RayBroadphasePairs, MovedBoxesLeaveThePairCacheAndStagesAsBulletWould) {
     ASSERT_NO_FATAL_FAILURE(t.ExpectSame("after the step", step));
   }
   // The crowd met itself often enough for the order to matter.
+  EXPECT_GT(t.Pairs(t.bullet).size(), 50u);
+}
+
+TEST(RayBroadphasePairs, ACreepingCrowdLeavesThePairCacheAsBulletWould) {
+  // Zombie-sized boxes packed into 12 x 12 m creep a few centimetres at a
+  // time (most stay in their cells, some leave their leaves), and a
+  // car-sized box drives through them.
+  Twin t;
+  std::mt19937 rng(11);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  t.Create(btVector3(-60, -1, -550), btVector3(60, 0, 550), 1, 7);
+  for (int i = 0; i < 120; ++i) {
+    const btVector3 at(uni(-6, 6), 0, uni(-6, 6));
+    t.Create(at - btVector3(0.35f, 0, 0.35f), at + btVector3(0.35f, 1.8f, 0.35f), i % 2 ? 2 : 1, i % 2 ? 1 : 7);
+  }
+  const size_t car = t.a.size();
+  t.Create(btVector3(-1, 0, -20), btVector3(1, 1.5f, -16), 1, 7);
+  t.Step();
+  ASSERT_NO_FATAL_FAILURE(t.ExpectSame("after creating", 0));
+  for (int step = 1; step <= 150; ++step) {
+    for (size_t i = 1; i < car; ++i) {
+      if (uni(0, 1) < 0.5f) continue;
+      const btVector3 d(uni(-0.06f, 0.06f), 0, uni(-0.06f, 0.06f));
+      auto* p = static_cast<btDbvtProxy*>(t.b[i]);
+      t.Move(i, p->m_aabbMin + d, p->m_aabbMax + d);
+      ASSERT_NO_FATAL_FAILURE(t.ExpectSame("after a creep", step));
+    }
+    const btVector3 drive(0, 0, 0.25f);
+    auto* c = static_cast<btDbvtProxy*>(t.b[car]);
+    t.Move(car, c->m_aabbMin + drive, c->m_aabbMax + drive);
+    t.Step();
+    ASSERT_NO_FATAL_FAILURE(t.ExpectSame("after the step", step));
+  }
   EXPECT_GT(t.Pairs(t.bullet).size(), 50u);
 }
 
