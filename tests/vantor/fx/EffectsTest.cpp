@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
@@ -460,6 +461,44 @@ TEST_F(FxScene, RotateTurnsAHundredDegreesASecondAboutTheVertical) {
   Frames(1);  // Start takes the pose, then the first turn
   Frames(25);
   EXPECT_NEAR(Math::DeltaAngle(g->transform()->eulerAngles().y, 20 + 26 * 0.02f * 100), 0.f, 0.05f);
+}
+
+// Where nothing is drawn (the world not posed) a sign's spin is left until
+// the world is posed again, unless it moves a collider; either way it then
+// stands as a sign spun in every frame does.
+TEST(RotateUnposed, ASpinThatMovesNoColliderWaitsForTheWorldToBePosed) {
+  struct Case {
+    const char* what;
+    bool collider;  // on a child of the sign
+  };
+  for (const Case& c : {Case{"a board alone", false}, Case{"a board with a collider below", true}}) {
+    SCOPED_TRACE(c.what);
+    World drawn, blind;
+    auto sign = [&](World& w) {
+      GameObject* g = w.CreateUnderConstruction("sign");
+      g->transform()->SetEulerAngles(Vec3(10, 20, 5));
+      if (c.collider) w.CreateGameObject("pole", g->transform())->AddComponent<BoxCollider>();
+      g->AddComponent<Vantor::Game::Rotate>();
+      w.FinishConstruction(g);
+      return g->transform();
+    };
+    Transform* seen = sign(drawn);
+    Transform* unseen = sign(blind);
+    blind.System<AnimationSystem>().SetPosing(false);
+    const Quat start = unseen->rotation();
+    for (int i = 0; i < 40; ++i) {
+      drawn.Frame(0.02f);
+      blind.Frame(0.02f);
+    }
+    if (c.collider)
+      EXPECT_EQ(unseen->rotation(), seen->rotation());
+    else
+      EXPECT_EQ(unseen->rotation(), start);
+    blind.System<AnimationSystem>().SetPosing(true);
+    drawn.Frame(0.02f);
+    blind.Frame(0.02f);
+    EXPECT_EQ(unseen->rotation(), seen->rotation());
+  }
 }
 
 TEST_F(FxScene, ShowAchievementSwitchesItsChildrenBackOn) {

@@ -4,9 +4,14 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 
+namespace engine {
+class AnimationSystem;
+}
+
 namespace Vantor::Game {
 
-/// Spins its object about the vertical axis at 100 degrees per second.
+/// Spins its object about the vertical axis at 100 degrees per second
+/// (where nothing is drawn, only if the spin moves a collider).
 class Rotate : public engine::Behaviour {
  public:
   void Start() override;
@@ -21,6 +26,8 @@ class Rotate : public engine::Behaviour {
   uint32_t tiltBits_[2] = {0, 0};
   bool tiltKnown_ = false;
   engine::Quat tiltX_{1, 0, 0, 0}, tiltZ_{1, 0, 0, 0};
+  bool movesColliders_ = false;  // its object or one below has a collider (at Start)
+  const engine::AnimationSystem* anim_ = nullptr;
 };
 
 }  // namespace Vantor::Game
