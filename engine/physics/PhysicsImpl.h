@@ -208,7 +208,17 @@ struct PairKey {
 
 struct PhysicsWorld::Impl {
   PhysicsWorld& self;
-  btDefaultCollisionConfiguration config;
+  // Bullet writes through the whole of each pool when it makes it; its
+  // defaults (4,096 contact manifolds and 4,096 pair algorithms, 4.4 MB) cost
+  // about 1,100 page faults at every start, far more than a level uses.
+  // Past the end of a pool Bullet takes the memory from the heap.
+  static btDefaultCollisionConstructionInfo Pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{Pools()};
   btCollisionDispatcher dispatcher{&config};
   RayBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
