@@ -22,6 +22,42 @@ set(VANTOR_PCH_CORE
     "${PROJECT_SOURCE_DIR}/engine/core/Coroutine.h")
 set_property(GLOBAL PROPERTY VANTOR_TEST_PCH_OWNER "")
 
+# The engine and game objects' own options, VANTOR_MODULE_OPTIONS (-O3 in
+# the default preset), after the build type's; the window front end and the
+# programs' own files keep the build type's. With VANTOR_LTO the objects
+# also carry GCC's intermediate code beside their machine code
+# (-ffat-lto-objects): the test programs link the machine code as before,
+# and only the programs that vantor_link_optimised names are optimised
+# across the objects at link time.
+function(vantor_module_opts out)
+  separate_arguments(opts UNIX_COMMAND "${VANTOR_MODULE_OPTIONS}")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND "-O3" IN_LIST opts)
+    # GCC 12 at -O3 warns about the copies inside std::string's own insert
+    # and concatenation (sizes past the largest object), in no code of ours.
+    # The sanitizer build still compiles the same files with these warnings.
+    list(APPEND opts -Wno-stringop-overflow -Wno-restrict -Wno-array-bounds)
+  endif()
+  set(${out} ${opts} PARENT_SCOPE)
+endfunction()
+
+function(vantor_module_options target)
+  vantor_module_opts(opts)
+  target_compile_options(${target} PRIVATE ${opts})
+  if(VANTOR_LTO)
+    target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
+  endif()
+endfunction()
+
+# Links a program with link-time optimisation across the engine and game
+# objects (when VANTOR_LTO is on). GCC's link-time optimisation needs a
+# linker that takes its plugin: the GNU linker, not lld.
+function(vantor_link_optimised target)
+  if(VANTOR_LTO)
+    vantor_module_opts(opts)
+    target_link_options(${target} PRIVATE ${opts} -flto=auto -fuse-ld=bfd)
+  endif()
+endfunction()
+
 # vantor_engine_module(<name> [DEPS <targets...>])
 # Builds engine/<name>/*.cpp into the object library engine_<name>.
 function(vantor_engine_module name)
@@ -29,6 +65,9 @@ function(vantor_engine_module name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(engine_${name} OBJECT ${srcs})
   target_include_directories(engine_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  if(NOT name STREQUAL "gfx")
+    vantor_module_options(engine_${name})
+  endif()
   target_link_libraries(engine_${name} PUBLIC ${M_DEPS})
   # engine_core makes the precompiled header; the other modules and the
   # game reuse it (their flags are the same; a header made per module cost
