@@ -41,13 +41,16 @@ class RayBroadphase : public btDbvtBroadphase {
     uint32_t item;
   };
 
-  struct Item {
+  // One cache line: a walk over a crowded column reads the mark and the
+  // bounds of every object listed there.
+  struct alignas(64) Item {
     btDbvtProxy* proxy = nullptr;  // null: a free slot
+    uint32_t seen = 0;             // the last walk that looked at it
+    bool large = false;
     btDbvtVolume bounds;
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // the columns it is listed in (none: x1 < x0)
-    bool large = false;
-    uint32_t seen = 0;  // the last walk that looked at it
   };
+  static_assert(sizeof(Item) == 64);
 
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
