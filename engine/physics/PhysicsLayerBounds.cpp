@@ -113,4 +113,10 @@ bool PhysicsWorld::MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layer
       &f);
 }
 
+uint64_t PhysicsWorld::queryVersion() {
+  Impl& im = *impl_;
+  if (im.dirty) im.ApplyChanges();
+  return im.layerIndex.version();
+}
+
 }  // namespace engine

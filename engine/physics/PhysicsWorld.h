@@ -94,6 +94,11 @@ class PhysicsWorld : public WorldSystem {
   /// (cheaper than casting them when, as mostly, nothing is near).
   bool MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layerMask,
                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  /// Applies pending changes, as every query does first, and says which
+  /// state of the broadphase the queries see: it changes whenever an object
+  /// joins, leaves or changes layers and whenever a step or a sync may have
+  /// moved bounds. While it stays the same, MayHitInBox gives the same answers.
+  uint64_t queryVersion();
 
   /// Applies moved transforms and new or changed colliders now (queries
   /// otherwise see them after the next step).
