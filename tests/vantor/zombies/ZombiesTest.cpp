@@ -222,6 +222,98 @@ TEST_F(ZombieScene, ARayToldItCannotReachTheCarMissesIt) {
   }
 }
 
+TEST_F(ZombieScene, AnObstacleRayAnsweredWithoutCastingAgreesWithTheRay) {
+  // Walkers' obstacle rays that lie in a box known to hold nothing on the
+  // obstacle layers are answered without casting. Whatever joins, leaves or
+  // moves in between, every answer must be the ray's, in the same frame.
+  auto& physics = w.System<PhysicsWorld>();
+  const int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
+                   LayersManager::LAYER_MASK_NO_WALK;
+  auto cast = [&](ZombieSmall* z) {  // the zombie's ray, cast
+    const Vec3 from = z->transform()->position() + Vec3(0, 0.9f - 0.09f, 0);
+    return physics.Raycast(from, z->Direction(), 2.2f * 0.3f, mask);
+  };
+  auto block = [&](const Vec3& at, int layer, bool trigger = false) {
+    GameObject* g = w.CreateUnderConstruction("block");
+    g->SetLayer(layer);
+    g->transform()->SetPosition(at);
+    auto* box = g->AddComponent<BoxCollider>();
+    box->SetSize(Vec3(0.2f, 1, 1));
+    box->SetIsTrigger(trigger);
+    w.FinishConstruction(g);
+    return g;
+  };
+  ZombieSmall* a = Spawn(Vec3(0, 0, 0));
+  ZombieSmall* b = Spawn(Vec3(1.5f, 0, 0));
+  ZombieSmall* c = Spawn(Vec3(0, 0, 5));
+  ZombieSmall* d = Spawn(Vec3(20, 0, 0));
+  Frames(2);
+  GameObject* crate = nullptr;
+  GameObject* barrel = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    ZombieSmall* z;
+    Vec3 dir;
+    bool hit;
+  } steps[] = {
+      {"nothing near", [] {}, a, Vec3(1, 0, 0), false},
+      {"near the last one, in the same frame", [] {}, b, Vec3(1, 0, 0), false},
+      {"a crate joins in front of it in the same frame",
+       [&] { crate = block(Vec3(2.1f, 0.9f, 0), LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC); }, b,
+       Vec3(1, 0, 0), true},
+      {"beside the crate, looking away", [] {}, a, Vec3(-1, 0, 0), false},
+      {"a crate just beyond the ray's reach",
+       [&] { block(Vec3(0.8f, 0.9f, 5), LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH); }, c, Vec3(1, 0, 0), false},
+      {"the same crate ahead, within reach", [&] { c->transform()->SetPosition(Vec3(0.2f, 0, 5)); Frames(1); }, c,
+       Vec3(1, 0, 0), true},
+      {"a no-walk trigger ahead, triggers not hit",
+       [&] {
+         physics.SetQueriesHitTriggers(false);
+         block(Vec3(20.5f, 0.9f, 0), LayersManager::LAYER_INDEX_NO_WALK, true);
+       },
+       d, Vec3(1, 0, 0), false},
+      {"triggers hit again, in the same frame", [&] { physics.SetQueriesHitTriggers(true); }, d, Vec3(1, 0, 0),
+       true},
+      {"the crate gone", [&] {
+         w.Destroy(crate);
+         Frames(1);
+       },
+       b, Vec3(1, 0, 0), false},
+      {"a barrel rolls into the way",
+       [&] {
+         barrel = w.CreateUnderConstruction("barrel");
+         barrel->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
+         barrel->transform()->SetPosition(Vec3(0.5f, 0.9f, -3));
+         barrel->AddComponent<SphereCollider>()->SetRadius(0.25f);
+         auto* rb = barrel->AddComponent<Rigidbody>();
+         rb->useGravity = false;
+         w.FinishConstruction(barrel);
+         Frames(1);
+         rb->SetVelocity(Vec3(0, 0, 20));
+         for (int i = 0; i < 12; ++i) {  // it crosses a's ray: each frame the answer is the ray's
+           Frames(1);
+           a->SetDirection(Vec3(1, 0, 0));
+           const bool got = a->isObstacle();
+           ASSERT_EQ(got, cast(a)) << "frame " << i << ", the barrel at z " << barrel->transform()->position().z;
+         }
+         barrel->GetComponent<Rigidbody>()->SetVelocity(Vec3(0));
+         barrel->transform()->SetPosition(Vec3(0.5f, 0.9f, 0));
+         Frames(1);
+       },
+       a, Vec3(1, 0, 0), true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    s.z->SetDirection(s.dir);
+    const bool got = s.z->isObstacle();  // first: it must apply pending changes itself
+    const bool ray = cast(s.z);
+    EXPECT_EQ(ray, s.hit);
+    EXPECT_EQ(got, ray);
+  }
+}
+
 TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
   // Posing off: a far standing zombie's frames are played without resuming
   // its routine, and whatever the routine would see must end them at once.

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Enemy/Zombie/ClearWays.h"
 #include "vantor/Game/LayersManager.h"
 #include "vantor/Game/Utils.h"
 
@@ -114,7 +115,11 @@ bool ZombieEnemy::isObstacle() const {
   engine::Vec3 from = transform()->position() + engine::Vec3(0, c - 0.1f * c, 0);
   int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
              LayersManager::LAYER_MASK_NO_WALK;
-  return world()->System<engine::PhysicsWorld>().Raycast(from, Direction(), 2.2f * colli->radius(), mask);
+  auto& physics = world()->System<engine::PhysicsWorld>();
+  const engine::Vec3 dir = Direction();
+  const float length = 2.2f * colli->radius();
+  if (world()->System<ClearWays>().SurelyClear(physics, from, dir, length, mask)) return false;
+  return physics.Raycast(from, dir, length, mask);
 }
 
 engine::Quat ZombieEnemy::MakeRandomRotation() {
