@@ -355,7 +355,11 @@ struct RayWalk {
           if (it.seen == walk) continue;
           it.seen = walk;
           btScalar entry;
-          if (!Near(it.bounds) || !Enters(it.bounds, entry) || entry > Reach()) continue;
+          // The query's filter before the ray's entry: a wheel's probe starts
+          // inside its own car, which the filter leaves out.
+          if (!Near(it.bounds) || !user.needsCollision(it.proxy) || !Enters(it.bounds, entry) ||
+              entry > Reach())
+            continue;
           if (entry > out)
             defer(entry, i);
           else
