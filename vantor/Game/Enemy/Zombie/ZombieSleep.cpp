@@ -116,7 +116,11 @@ bool ZombieSleep::TrySleep(ZombieSmall& z, Car::Car& car, const engine::Vec3& p,
   const engine::Vec3 apart = glm::max(reach_.min - boxMax, boxMin - reach_.max);
   const float touch = std::max({apart.x, apart.y, apart.z});
   const float clearance = std::min(sight, touch) - kMargin;
-  if (!(clearance > kMargin)) return false;  // near: sleep would not last
+  if (!(clearance > kMargin)) {
+    // Near: sleep would not last. The car rarely leaves within a few frames.
+    z.sleepNotBefore_ = world().time().frameCount + kNearRetry;
+    return false;
+  }
   if (!world().Sleep(&z)) return false;
   heap_.push_back({travel_ + clearance, engine::Ref<ZombieSmall>(&z), ++z.sleepSerial_});
   std::push_heap(heap_.begin(), heap_.end(), Later<Sleeper, Sleeper>);

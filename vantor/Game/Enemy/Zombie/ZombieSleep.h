@@ -48,6 +48,9 @@ class ZombieSleep : public engine::WorldSystem {
 
   /// Kept between sight and touch and the reach beyond the clearance's own.
   static constexpr float kMargin = 1.f;
+  /// Frames a zombie found too near waits before it asks again (asking
+  /// costs a rest frame's worth; sleeping later changes nothing but cost).
+  static constexpr uint64_t kNearRetry = 8;
 
  private:
   struct Box {

@@ -85,6 +85,7 @@ bool ZombieSmall::RestFrame() {
 }
 
 void ZombieSmall::MaySleep() {
+  if (time().frameCount < sleepNotBefore_) return;  // too near the car a moment ago
   Car::Car* car = _guy.get();
   engine::Vec3 lo, hi;
   const engine::Vec3 p = tme->position();

@@ -132,6 +132,7 @@ class ZombieSmall : public ZombieEnemy {
     bool sprite = false;
   } sleep_;
   uint32_t sleepSerial_ = 0;
+  uint64_t sleepNotBefore_ = 0;  // a frame: until then, too near the car to sleep
   ZombieSleep* sleeper_ = nullptr;
 };
 
