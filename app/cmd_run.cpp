@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -80,21 +79,17 @@ struct SimulateArgs {
   static int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 };
 
-// One run on a scratch store of its own (or on the open player store).
-RunSummary PlayOne(RunOptions o, bool ownStore, int index) {
-  std::string tmp;
-  if (ownStore) {
+// One run on a scratch store of its own (or on the open player store). A
+// scratch store is thrown away after the run, so it lives in memory: the
+// game reads every value from memory either way, and a file would only add
+// its creation, its writes and its syncs to every run.
+RunSummary PlayOne(RunOptions o, bool ownStore) {
+  if (ownStore)
     engine::PlayerPrefs::OpenDefault();
-  } else {
-    tmp = (std::filesystem::temp_directory_path() /
-           ("vantor-sim-" + std::to_string(::getpid()) + "-" + std::to_string(index) + ".db"))
-              .string();
-    engine::PlayerPrefs::Open(tmp);
-  }
+  else
+    engine::PlayerPrefs::UseMemory();
   RunSummary s = HeadlessRun(o);
   engine::PlayerPrefs::Close();
-  if (!tmp.empty())
-    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(tmp + ext);
   return s;
 }
 
@@ -168,7 +163,7 @@ bool PlayInParallel(const RunOptions& o, int runs, int jobs, std::vector<RunSumm
       for (int i; to && (i = next->fetch_add(1)) < runs;) {
         RunOptions mine = o;
         mine.seed = o.seed + static_cast<uint32_t>(i);
-        std::fputs(PackSummary(i, PlayOne(mine, false, i)).c_str(), to);
+        std::fputs(PackSummary(i, PlayOne(mine, false)).c_str(), to);
         std::fflush(to);
       }
       std::_Exit(to ? 0 : 1);
@@ -256,7 +251,7 @@ int Simulate(const SimulateArgs& a) {
     const uint32_t first = o.seed;
     for (int i = 0; i < runs; ++i) {
       o.seed = first + static_cast<uint32_t>(i);
-      report.runs[static_cast<size_t>(i)] = PlayOne(o, ownStore, i);
+      report.runs[static_cast<size_t>(i)] = PlayOne(o, ownStore);
       if (report.runs[static_cast<size_t>(i)].ending == "no level") break;
     }
   }
