@@ -19,15 +19,16 @@ double Outgrowth(const glm::dvec3& fromMin, const glm::dvec3& fromMax, const glm
 }
 }  // namespace
 
-bool PickupSleep::Sample(Box& out) {
+PickupSleep::Bounds PickupSleep::Sample(Box& out) {
   engine::Vec3 lo, hi;
   bool empty = true;
-  if (!world().System<engine::PhysicsWorld>().LayerBounds(LayersManager::LAYER_MASK_PLAYER, lo, hi, empty) ||
-      empty || !engine::Math::IsFinite(lo) || !engine::Math::IsFinite(hi))
-    return false;
+  if (!world().System<engine::PhysicsWorld>().LayerBounds(LayersManager::LAYER_MASK_PLAYER, lo, hi, empty))
+    return Bounds::unbounded;
+  if (empty) return Bounds::empty;
+  if (!engine::Math::IsFinite(lo) || !engine::Math::IsFinite(hi)) return Bounds::unbounded;
   out.min = glm::dvec3(lo);
   out.max = glm::dvec3(hi);
-  return true;
+  return Bounds::bounded;
 }
 
 void PickupSleep::Wake(const Sleeper& s) {
@@ -44,7 +45,7 @@ void PickupSleep::WakeAll() {
 void PickupSleep::BeginFrame() {
   if (off_) return;
   Box now;
-  if (!Sample(now)) {
+  if (Sample(now) != Bounds::bounded) {
     if (!heap_.empty()) WakeAll();
     sampled_ = false;
     frame_ = 0;
@@ -65,13 +66,14 @@ void PickupSleep::BeginFrame() {
 void PickupSleep::PostUpdate() {
   if (off_ || frame_ != world().time().frameCount) return;
   Box now;
-  if (!Sample(now)) {
+  const Bounds b = Sample(now);
+  if (b == Bounds::empty) {  // nothing left on the layer to touch anything
     WakeAll();
     frame_ = 0;
     return;
   }
   // Sleepers took bounds that grow in Update by no more than the margin.
-  const double grown = Outgrowth(reach_.min, reach_.max, now.min, now.max);
+  const double grown = b == Bounds::bounded ? Outgrowth(reach_.min, reach_.max, now.min, now.max) : kMargin + 1;
   if (grown > kMargin) {
     off_ = true;
     WakeAll();

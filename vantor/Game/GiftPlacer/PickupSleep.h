@@ -20,8 +20,8 @@ namespace Vantor::Game::GiftPlacer {
 /// last step, so in Update the bounds change only by colliders that join
 /// the layer there (or an explicit sync). They are sampled again after
 /// Update: bounds that grew there by more than the margin the clearance
-/// keeps end sleep for the world's life, since a sleeper may have missed a
-/// touch in that frame.
+/// keeps (or that can no longer be bounded) end sleep for the world's life,
+/// since a sleeper may have missed a touch in that frame.
 class PickupSleep : public engine::WorldSystem {
  public:
   using WorldSystem::WorldSystem;
@@ -52,8 +52,9 @@ class PickupSleep : public engine::WorldSystem {
     const uint32_t* serial;  // the sleeper's count (read only while it lives)
     uint32_t sleep;          // which of its sleeps this entry is for
   };
-  /// The bounds now; false when they cannot be bounded (a crowded or empty layer).
-  bool Sample(Box& out);
+  enum class Bounds { bounded, empty, unbounded /* a crowded layer */ };
+  /// The bounds now (in `out` when bounded).
+  Bounds Sample(Box& out);
   void Wake(const Sleeper& s);
   void WakeAll();
 
