@@ -2,6 +2,7 @@
 // and the trigger callbacks delivered from them.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -40,12 +41,15 @@ void PhysicsWorld::Impl::CollectPairs() {
   }
   std::sort(triggerPairs.begin(), triggerPairs.end());
   triggerPairs.erase(std::unique(triggerPairs.begin(), triggerPairs.end()), triggerPairs.end());
-  // One entry per pair: its deepest point, the first one found among equals.
+  // One entry per pair: its deepest point, the first one found among equals
+  // (a separation that is not a number counts as the shallowest, so that the
+  // order stays a strict one).
   std::sort(touching.begin(), touching.end(), [](const Touching& x, const Touching& y) {
     if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
     if (x.b->serial != y.b->serial) return x.b->serial < y.b->serial;
-    if (x.separation < y.separation) return true;
-    if (y.separation < x.separation) return false;
+    const bool xn = std::isnan(x.separation), yn = std::isnan(y.separation);
+    if (xn != yn) return yn;
+    if (!xn && x.separation != y.separation) return x.separation < y.separation;
     return x.found < y.found;
   });
   for (size_t i = 0; i < touching.size(); ++i) {
