@@ -95,6 +95,12 @@ void Animator::Compile() const {
     }
     compiled_.transitions.push_back(std::move(t));
   }
+  compiled_.fromAny.clear();
+  compiled_.fromState.assign(states_.size(), {});
+  for (size_t i = 0; i < compiled_.transitions.size(); ++i) {
+    const int from = compiled_.transitions[i].from;
+    (from < 0 ? compiled_.fromAny : compiled_.fromState[static_cast<size_t>(from)]).push_back(static_cast<uint32_t>(i));
+  }
 
   compiled_.defaultState = states_.empty() ? -1 : 0;
   if (!defaultState_.empty()) {
@@ -229,14 +235,14 @@ void Animator::Advance(float dt) {
     return;
   }
   const Compiled::Transition* fire = nullptr;
-  for (const auto& t : compiled_.transitions)  // from "Any" first
-    if (t.from < 0 && t.to != current_ && Holds(t)) {
+  for (uint32_t i : compiled_.fromAny)  // from "Any" first
+    if (const auto& t = compiled_.transitions[i]; t.to != current_ && Holds(t)) {
       fire = &t;
       break;
     }
-  if (!fire)
-    for (const auto& t : compiled_.transitions)
-      if (t.from == current_ && Holds(t)) {
+  if (!fire && static_cast<size_t>(current_) < compiled_.fromState.size())
+    for (uint32_t i : compiled_.fromState[static_cast<size_t>(current_)])
+      if (const auto& t = compiled_.transitions[i]; Holds(t)) {
         fire = &t;
         break;
       }

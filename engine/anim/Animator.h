@@ -113,6 +113,10 @@ class Animator : public Behaviour {
       float duration;
     };
     std::vector<Transition> transitions;
+    // Indices into transitions, each list in their order: those from any
+    // state, and by the state they leave.
+    std::vector<uint32_t> fromAny;
+    std::vector<std::vector<uint32_t>> fromState;
     int defaultState = -1;
   };
   void EnsureCompiled() const;
