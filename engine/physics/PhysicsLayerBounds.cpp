@@ -105,12 +105,8 @@ bool PhysicsWorld::MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layer
   }
   // The broadphase's index of columns holds the same leaves Bullet's trees
   // would list; the first that passes answers.
-  return im.broadphase.AnyInBox(
-      ToBt(boxMin), ToBt(boxMax),
-      [](const void* filter, const btBroadphaseProxy* proxy) {
-        return static_cast<const Impl::QueryFilter*>(filter)->Proxy(proxy);
-      },
-      &f);
+  return im.broadphase.AnyInBox(ToBt(boxMin), ToBt(boxMax),
+                                [&f](const btBroadphaseProxy* proxy) { return f.Proxy(proxy); });
 }
 
 uint64_t PhysicsWorld::queryVersion() {

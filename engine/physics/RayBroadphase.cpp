@@ -266,37 +266,10 @@ void RayBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
   HandOn(callback);
 }
 
-bool RayBroadphase::AnyInBox(const btVector3& lo, const btVector3& hi, Accept accept, const void* context) {
-  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-  // aabbTest's test of a leaf, then the caller's.
-  auto passes = [&](const btDbvtProxy* p) { return Intersect(p->leaf->volume, box) && accept(context, p); };
-  const int x0 = ColumnOf(lo.x() - kListMargin), x1 = ColumnOf(hi.x() + kListMargin);
-  const int z0 = ColumnOf(lo.z() - kListMargin), z1 = ColumnOf(hi.z() + kListMargin);
-  if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kGatherColumns) {
-    struct Any : btBroadphaseAabbCallback {
-      Accept accept;
-      const void* context;
-      bool found = false;
-      bool process(const btBroadphaseProxy* proxy) override {
-        if (!found && accept(context, proxy)) found = true;
-        return !found;
-      }
-    } any;
-    any.accept = accept;
-    any.context = context;
-    btDbvtBroadphase::aabbTest(lo, hi, any);
-    return any.found;
-  }
-  for (uint32_t i : large_)
-    if (passes(items_[i].proxy)) return true;
-  // An object listed in several columns may be asked again: the answer is
-  // the same, and cheaper than marking it.
-  for (int x = x0; x <= x1; ++x)
-    for (int z = z0; z <= z1; ++z)
-      if (const std::vector<uint32_t>* column = Column(x, z))
-        for (uint32_t i : *column)
-          if (passes(items_[i].proxy)) return true;
-  return false;
+bool RayBroadphase::ColumnsUnder(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) {
+  x0 = ColumnOf(lo.x() - kListMargin), x1 = ColumnOf(hi.x() + kListMargin);
+  z0 = ColumnOf(lo.z() - kListMargin), z1 = ColumnOf(hi.z() + kListMargin);
+  return static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) <= kGatherColumns;
 }
 
 void RayBroadphase::HandOn(btBroadphaseAabbCallback& callback) {

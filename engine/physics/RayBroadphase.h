@@ -72,10 +72,10 @@ class RayBroadphase : public btDbvtBroadphase {
                 btBroadphaseAabbCallback& callback) override;
 
   /// Whether a leaf whose volume meets the box lo-hi (a leaf aabbTest would
-  /// hand on) passes `accept`. The leaves are asked in no particular order,
-  /// some more than once, until one passes.
-  using Accept = bool (*)(const void* context, const btBroadphaseProxy* proxy);
-  bool AnyInBox(const btVector3& lo, const btVector3& hi, Accept accept, const void* context);
+  /// hand on) passes `accept` (given the proxy). The leaves are asked in no
+  /// particular order, some more than once, until one passes.
+  template <class Accept>
+  bool AnyInBox(const btVector3& lo, const btVector3& hi, const Accept& accept);
 
   /// What setAabb does for a proxy of the dynamic set given the box it has
   /// (it joins the present stage); false, doing nothing, for the fixed set.
@@ -123,6 +123,8 @@ class RayBroadphase : public btDbvtBroadphase {
   void FindPairs(btDbvtProxy* proxy);
   /// Hands the gathered objects to `callback`.
   void HandOn(btBroadphaseAabbCallback& callback);
+  /// The columns under the box lo-hi; false when they are too many to look at.
+  static bool ColumnsUnder(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1);
 
   std::vector<Item> items_;
   std::vector<uint32_t> free_;
@@ -132,5 +134,36 @@ class RayBroadphase : public btDbvtBroadphase {
   uint32_t walk_ = 0;
   std::vector<btDbvtProxy*> found_;  // rayTest's, kept between calls
 };
+
+template <class Accept>
+bool RayBroadphase::AnyInBox(const btVector3& lo, const btVector3& hi, const Accept& accept) {
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  int x0, x1, z0, z1;
+  if (!ColumnsUnder(lo, hi, x0, x1, z0, z1)) {
+    struct Any : btBroadphaseAabbCallback {
+      const Accept& accept;
+      bool found = false;
+      explicit Any(const Accept& a) : accept(a) {}
+      bool process(const btBroadphaseProxy* proxy) override {
+        if (!found && accept(proxy)) found = true;
+        return !found;
+      }
+    } any(accept);
+    btDbvtBroadphase::aabbTest(lo, hi, any);
+    return any.found;
+  }
+  // aabbTest's test of a leaf, then the caller's.
+  auto passes = [&](const btDbvtProxy* p) { return Intersect(p->leaf->volume, box) && accept(p); };
+  for (uint32_t i : large_)
+    if (passes(items_[i].proxy)) return true;
+  // An object listed in several columns may be asked again: the answer is
+  // the same, and cheaper than marking it.
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z)
+      if (const std::vector<uint32_t>* column = Column(x, z))
+        for (uint32_t i : *column)
+          if (passes(items_[i].proxy)) return true;
+  return false;
+}
 
 }  // namespace engine

@@ -99,7 +99,7 @@ TEST(RayBroadphaseBox, AnyInBoxAnswersAsTheBoxTestsListWould) {
       Asker asker;
       asker.all = c.all;
       asker.pass = c.pass;
-      const bool got = bp.AnyInBox(lo, hi, &Asker::Accept, &asker);
+      const bool got = bp.AnyInBox(lo, hi, [&](const btBroadphaseProxy* p) { return Asker::Accept(&asker, p); });
       EXPECT_EQ(got, expected) << c.name << ", box " << b;
       for (const btBroadphaseProxy* p : asker.asked)
         EXPECT_TRUE(listed.proxies.count(p)) << c.name << ", box " << b << ": asked about leaf " << p->m_uniqueId;
