@@ -371,26 +371,42 @@ TEST_F(ZombieScene, AFarStandingZombieReactsInTheFrameSomethingReachesIt) {
 }
 
 // A sleeping zombie is woken by the car's approach in time: it starts walking
-// in the very frame the car first comes within sight, as an awake one does.
+// in the very frame the car first comes within sight, as an awake one does,
+// whether the car comes straight at it, along a diagonal or passes it by.
 TEST_F(ZombieScene, ASleepingZombieWalksInTheFrameTheApproachingCarComesWithinSight) {
   w.System<AnimationSystem>().SetPosing(false);
   using Vantor::State::StateMethod;
-  const Vec3 at(0, 0, 40);
-  MoveCar(at + Vec3(0.3f, 0.5f, -60));
-  ZombieSmall* z = Spawn(at);
-  Frames(4);
-  int sleptFrames = 0;
-  for (int f = 0; f < 200; ++f) {
-    const Vec3 car = at + Vec3(0.3f, 0.5f, -60 + 0.37f * static_cast<float>(f));
-    MoveCar(car);
-    const bool inSight = Math::Distance(car, z->transform()->position()) < z->eyeRadius;
-    sleptFrames += z->asleep() ? 1 : 0;
+  struct Case {
+    const char* what;
+    Vec3 start, step;  // the car's, from the zombie, and its move each frame
+  } cases[] = {
+      {"straight at it", Vec3(0.3f, 0.5f, -60), Vec3(0, 0, 0.37f)},
+      {"along a diagonal", Vec3(-42, 0.5f, -42), Vec3(0.26f, 0, 0.26f)},
+      {"passing it by, 4.7 m to its side", Vec3(4.7f, 0.5f, -60), Vec3(0, 0, 0.37f)},
+      {"passing it by diagonally", Vec3(-45, 0.5f, -38), Vec3(0.26f, 0, 0.26f)},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const Vec3 at(200.f * static_cast<float>(i), 0, 40);  // apart from the other cases' zombies
+    MoveCar(at + c.start);
+    ZombieSmall* z = Spawn(at);
+    Frames(4);
+    int sleptFrames = 0;
+    bool seen = false;
+    for (int f = 0; f < 400 && !seen; ++f) {
+      const Vec3 car = at + c.start + c.step * static_cast<float>(f);
+      MoveCar(car);
+      seen = Math::Distance(car, z->transform()->position()) < z->eyeRadius;
+      sleptFrames += z->asleep() ? 1 : 0;
+      Frames(1);
+      ASSERT_EQ(*z->states == StateMethod(z, &ZombieSmall::StGotoTheCar), seen) << "frame " << f;
+    }
+    EXPECT_TRUE(seen) << "the car came within sight";
+    EXPECT_GT(sleptFrames, 100) << "it slept while the car was far";
+    MoveCar(at + Vec3(0, 0.5f, -200));  // away, before the next case
     Frames(1);
-    ASSERT_EQ(*z->states == StateMethod(z, &ZombieSmall::StGotoTheCar), inSight) << "frame " << f;
-    if (inSight) break;
   }
-  EXPECT_TRUE(*z->states == StateMethod(z, &ZombieSmall::StGotoTheCar)) << "the car came within sight";
-  EXPECT_GT(sleptFrames, 100) << "it slept while the car was far";
 }
 
 TEST_F(ZombieScene, CarContactBeatsAPendingHitAndDeathIsReportedTwoFramesLater) {
