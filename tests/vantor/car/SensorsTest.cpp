@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CarRig.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
@@ -89,6 +90,16 @@ TEST(SideEmitters, KeepTheirEffectOverOtherEmitGroundAndStopOffIt) {
   // An unknown name changes nothing.
   fall->sideRight.EmissiOn("smoke");
   EXPECT_EQ(fall->sideRight.CurrentEmiter(), emitter("side right", "grass"));
+
+  // Where the world is not posed (nothing drawn) the sides stay as they
+  // stand; the first posed frame sets them afresh.
+  w.System<AnimationSystem>().SetPosing(false);
+  place(8);
+  EXPECT_TRUE(emitter("side left", "grass")->isEmitting());
+  w.System<AnimationSystem>().SetPosing(true);
+  w.Frame(0.02f);
+  EXPECT_FALSE(emitter("side left", "grass")->emissionEnabled());
+  EXPECT_EQ(fall->sideLeft.CurrentEmiter(), nullptr);
 
   fall->OnStop();
   EXPECT_FALSE(emitter("side left", "grass")->emissionEnabled());

@@ -1,5 +1,6 @@
 #include "vantor/Game/Car/FallOutUnder.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
@@ -39,6 +40,11 @@ void FallOutUnder::Emit(Side& side) {
 }
 
 void FallOutUnder::Update() {
+  // The effects are only looked at where the world is posed (drawn); where
+  // it is not, the sides are left as they stand (the particles draw no random
+  // numbers of the game), and the first posed frame sets them afresh.
+  if (!anim_) anim_ = world()->FindSystem<engine::AnimationSystem>();
+  if (anim_ && !anim_->posing()) return;
   Emit(sideLeft);
   Emit(sideRight);
 }

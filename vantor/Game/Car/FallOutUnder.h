@@ -2,10 +2,15 @@
 #include "engine/core/Behaviour.h"
 #include "vantor/Game/Car/Side.h"
 
+namespace engine {
+class AnimationSystem;
+}
+
 namespace Vantor::Game::Car {
 
 /// Switches particle effects on under the car's two sides over ground that
-/// names an effect (a StaticEmit on the Environment_Emit layer).
+/// names an effect (a StaticEmit on the Environment_Emit layer), where the
+/// world is posed (drawn).
 class FallOutUnder : public engine::Behaviour {
  public:
   static constexpr float RAY_SIDE_EMIT_DISTANCE = 10;
@@ -20,6 +25,7 @@ class FallOutUnder : public engine::Behaviour {
 
  private:
   void Emit(Side& side);
+  const engine::AnimationSystem* anim_ = nullptr;
 };
 
 }  // namespace Vantor::Game::Car
