@@ -6,7 +6,9 @@ namespace Vantor::Game::Enemy::Zombie {
 
 namespace {
 bool HoldsRay(const engine::Vec3& lo, const engine::Vec3& hi, const engine::Vec3& boxMin, const engine::Vec3& boxMax) {
-  return glm::all(glm::greaterThanEqual(lo, boxMin)) && glm::all(glm::lessThanEqual(hi, boxMax));
+  // Along the ground first: most boxes are elsewhere there.
+  return lo.x >= boxMin.x && hi.x <= boxMax.x && lo.z >= boxMin.z && hi.z <= boxMax.z && lo.y >= boxMin.y &&
+         hi.y <= boxMax.y;
 }
 }  // namespace
 
