@@ -187,6 +187,7 @@ class StepWorld : public btDiscreteDynamicsWorld {
   void predictUnconstraintMotion(btScalar timeStep) override;
 
  private:
+  void UpdateBox(btCollisionObject* o);
   void Forget(btCollisionObject* o);
   void Sort() const;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -122,8 +123,33 @@ void StepWorld::updateAabbs() {
     // of a box set again is left.
     if (ColliderRec* r = OwnRecord(o); r && r->boxFresh && broadphase.Restage(o->getBroadphaseHandle()))
       continue;
-    updateSingleAabb(o);
+    UpdateBox(o);
   }
+}
+
+// As btCollisionWorld::updateSingleAabb. A moving body's box covers its
+// world and its interpolation pose; where the two are the same (after a
+// step: Bullet moves a body to its integrated pose and keeps that pose for
+// interpolation too), the second box is the first, so it is not computed.
+void StepWorld::UpdateBox(btCollisionObject* o) {
+  btVector3 lo, hi;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  if (getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+      !o->isStaticOrKinematicObject() &&
+      std::memcmp(&o->getWorldTransform(), &o->getInterpolationWorldTransform(), sizeof(btTransform)) != 0) {
+    btVector3 lo2, hi2;
+    o->getCollisionShape()->getAabb(o->getInterpolationWorldTransform(), lo2, hi2);
+    lo2 -= threshold;
+    hi2 += threshold;
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+  }
+  // Bullet's own call handles a runaway box (it takes the object out of the simulation).
+  if (!o->isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) return updateSingleAabb(o);
+  getBroadphase()->setAabb(o->getBroadphaseHandle(), lo, hi, m_dispatcher1);
 }
 
 void StepWorld::saveKinematicState(btScalar timeStep) {

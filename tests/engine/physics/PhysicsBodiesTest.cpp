@@ -2,6 +2,8 @@
 // moves, constraints, sleep, teleports and the collision matrix.
 #include <cmath>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -237,6 +239,56 @@ TEST_F(PhysicsBodies, ContactsListTouchingPairsOncePerPair) {
   EXPECT_EQ(contacts[0].a.get(), ground);
   EXPECT_EQ(contacts[0].b.get(), crate);
   EXPECT_NEAR(std::fabs(contacts[0].normal.y), 1.f, 1e-3f);
+}
+
+// The step's bounds pass gives every body the box Bullet's updateSingleAabb
+// gives it: over its world and its interpolation pose, one box where the
+// two are the same (after a step), both where they are not.
+TEST_F(PhysicsBodies, BodyBoxesAreTheBoxesBulletWouldSet) {
+  Ground();
+  Rigidbody* crate = Body(Box("Crate", Vec3(0, 3, 0), Vec3(1, 0.5f, 2)));
+  crate->SetAngularVelocity(Vec3(2, 1, 0));
+  Rigidbody* ball = Body(Sphere("Ball", Vec3(3, 0.5f, 0)));
+  ball->SetVelocity(Vec3(5, 0, 1));
+  auto* pill = Object("Pill", Vec3(-3, 2, 0))->AddComponent<CapsuleCollider>();
+  pill->SetHeight(2);
+  Body(pill)->SetVelocity(Vec3(0, 0, -4));
+  Rigidbody* lift = Body(Box("Lift", Vec3(6, 1, 0)));
+  lift->isKinematic = true;
+  auto* dyn = static_cast<btDiscreteDynamicsWorld*>(physics.nativeWorld());
+  auto expectBulletsBoxes = [&](const char* when) {
+    int bodies = 0;
+    for (int i = 0; i < dyn->getNumCollisionObjects(); ++i) {
+      btCollisionObject* o = dyn->getCollisionObjectArray()[i];
+      if (!btRigidBody::upcast(o) || !o->isActive()) continue;
+      ++bodies;
+      const btVector3 lo = o->getBroadphaseHandle()->m_aabbMin, hi = o->getBroadphaseHandle()->m_aabbMax;
+      dyn->updateSingleAabb(o);
+      const btVector3& bulletLo = o->getBroadphaseHandle()->m_aabbMin;
+      const btVector3& bulletHi = o->getBroadphaseHandle()->m_aabbMax;
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(lo[k], bulletLo[k]) << when << ", object " << i << ", axis " << k;
+        EXPECT_EQ(hi[k], bulletHi[k]) << when << ", object " << i << ", axis " << k;
+      }
+    }
+    EXPECT_EQ(bodies, 4) << when;
+  };
+  for (int step = 0; step < 20; ++step) {
+    lift->MovePosition(Vec3(6, 1 + 0.05f * static_cast<float>(step), 0));
+    Steps(1);
+    expectBulletsBoxes("after a step");
+  }
+  // Interpolation poses away from the world poses (as while a step predicts them).
+  for (int i = 0; i < dyn->getNumCollisionObjects(); ++i) {
+    btCollisionObject* o = dyn->getCollisionObjectArray()[i];
+    if (!btRigidBody::upcast(o)) continue;
+    btTransform t = o->getWorldTransform();
+    t.setOrigin(t.getOrigin() + btVector3(0.3f, -0.2f, 0.1f));
+    t.setRotation(t.getRotation() * btQuaternion(btVector3(0, 1, 0), 0.4f));
+    o->setInterpolationWorldTransform(t);
+  }
+  dyn->updateAabbs();
+  expectBulletsBoxes("with the interpolation poses moved");
 }
 
 }  // namespace
