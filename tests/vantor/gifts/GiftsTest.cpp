@@ -60,6 +60,15 @@ struct GiftScene : ::testing::Test {
     car->SetEnabled(false);  // no run: only a body the gifts can feel
   }
   void MoveCar(const Vec3& p) { carObj->transform()->SetPosition(p); }
+  // A HUD stand-in that adds up the coins `coins` reports into `credited`.
+  GameObject* CoinCounter(MsgEvtSend& coins, int& credited) {
+    GameObject* hud = w.CreateUnderConstruction("hud");
+    auto* ans = hud->AddComponent<MsgEvtAnswer>();
+    ans->_sender = &coins;
+    ans->onMsgEventInt.AddListener([&credited](int v) { credited += v; });
+    w.FinishConstruction(hud);
+    return hud;
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) w.Frame(0.02f);
   }
@@ -166,11 +175,7 @@ TEST_F(GiftScene, AnAmmunitionPickupRefillsTheShownGunThroughTheCar) {
 TEST_F(GiftScene, PickupCreditsWithinItsOwnRadiusAndWaitsHalfASecond) {
   MsgEvtSend coins;
   int credited = 0;
-  GameObject* hud = w.CreateUnderConstruction("hud");
-  auto* ans = hud->AddComponent<MsgEvtAnswer>();
-  ans->_sender = &coins;
-  ans->onMsgEventInt.AddListener([&](int v) { credited += v; });
-  w.FinishConstruction(hud);
+  CoinCounter(coins, credited);
   MoveCar(Vec3(0, 0.5f, -1.5f));  // its front 1.5 from the point: inside 2, outside 1
   GiftPlacer* gp =
       Placer({Gift{Pickup("coin", GiftType::gift, &coins), GiftType::gift, 0}}, {Vec3(0, 0.5f, 1.5f)}, 1);
@@ -230,11 +235,7 @@ TEST_F(GiftScene, ASleepingGiftIsTakenInTheFrameTheCarFirstReachesIt) {
       SCOPED_TRACE(testing::Message() << c.what << (pickup ? ", a pickup" : ", a crate"));
       MsgEvtSend coins;
       int credited = 0;
-      GameObject* hud = w.CreateUnderConstruction("hud");
-      auto* ans = hud->AddComponent<MsgEvtAnswer>();
-      ans->_sender = &coins;
-      ans->onMsgEventInt.AddListener([&](int v) { credited += v; });
-      w.FinishConstruction(hud);
+      GameObject* hud = CoinCounter(coins, credited);
       MoveCar(c.from);
       const Vec3 at(0, 0.5f, 0);
       GameObject* gift = pickup ? Pickup("coin", GiftType::gift, &coins) : Crate("crate");
