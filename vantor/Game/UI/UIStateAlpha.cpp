@@ -8,13 +8,15 @@ namespace Vantor::Game::UI {
 
 void UIStateAlpha::LateUpdate() {
   if (!_anim || !_group) return;
-  engine::AnimatorStateInfo info = _anim->GetCurrentAnimatorStateInfo(0);
-  if (info.name != current_) {
-    current_ = info.name;
+  // The name by reference: the state's other figures only for a state listed.
+  const std::string& name = _anim->GetCurrentStateName(0);
+  if (name != current_) {
+    current_ = name;
     from_ = _group->alpha();
   }
   for (const StateAlpha& s : states) {
-    if (s.state != info.name) continue;
+    if (s.state != name) continue;
+    const engine::AnimatorStateInfo info = _anim->GetCurrentAnimatorStateInfo(0);
     float t = info.length > 0 ? std::clamp(info.normalizedTime, 0.0f, 1.0f) : 1.0f;
     _group->SetAlpha(t >= 1 ? s.alpha : from_ + (s.alpha - from_) * t);
     break;
