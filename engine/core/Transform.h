@@ -86,6 +86,8 @@ class Transform : public Component {
   friend class World;
   void MarkDirty();
   void UpdateWorld() const;
+  /// A behaviour of this object sleeps until it moves.
+  void SleepersHere() { sleepersHere_ = true; }
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

@@ -650,7 +650,7 @@ bool World::Sleep(Behaviour* b) {
     }
   if (!listed) return false;
   b->asleep_ = true;
-  b->transform()->sleepersHere_ = true;
+  b->transform()->SleepersHere();
   return true;
 }
 
