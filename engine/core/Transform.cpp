@@ -41,9 +41,11 @@ Quat Transform::rotation() const {
   UpdateWorld();
   return worldRotation_;
 }
+// The scale alone, without the rest of the world pose (the same products
+// UpdateWorld makes).
 Vec3 Transform::lossyScale() const {
-  UpdateWorld();
-  return worldScale_;
+  if (!dirty_) return worldScale_;
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
