@@ -10,15 +10,26 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+  if (fresh_) return;  // the subtree is dirty and its versions unread since they changed
   dirty_ = true;
   ++version_;
   if (watch_) watch_->PoseChanged();
   if (sleepersHere_) world()->WakeMoved(this);
   for (Transform* c : children_) c->MarkDirty();
+  // A woken behaviour may have read poses in the subtree, so the children's
+  // flags are looked at again once all are marked.
+  bool fresh = dirty_ && !watch_ && !sleepersHere_;
+  for (const Transform* c : children_) fresh = fresh && c->fresh_;
+  fresh_ = fresh;
+}
+
+void Transform::Unfresh() const {
+  for (const Transform* t = this; t && t->fresh_; t = t->parent_) t->fresh_ = false;
 }
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
+  fresh_ = false;
   if (parent_) {
     parent_->UpdateWorld();
     worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
@@ -136,7 +147,10 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = p;
-  if (p) p->children_.push_back(this);
+  if (p) {
+    p->Unfresh();  // this subtree may not be fresh
+    p->children_.push_back(this);
+  }
   if (worldPositionStays) {
     if (p) {
       localPosition_ = p->InverseTransformPoint(wp);

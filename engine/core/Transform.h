@@ -75,19 +75,32 @@ class Transform : public Component {
   int GetSiblingIndex() const;
   void SetSiblingIndex(int i);
 
-  /// Counts every change of the world pose (own or an ancestor's).
-  uint64_t poseVersion() const { return version_; }
+  /// Changes whenever the world pose changes (own move or an ancestor's):
+  /// a value read once differs from every later one after a change.
+  uint64_t poseVersion() const {
+    if (fresh_) Unfresh();
+    return version_;
+  }
   /// One watcher per transform (the physics world's colliders on this object).
   TransformWatch* watch() const { return watch_; }
-  void SetWatch(TransformWatch* w) { watch_ = w; }
+  void SetWatch(TransformWatch* w) {
+    if (w) Unfresh();
+    watch_ = w;
+  }
 
  private:
   friend class GameObject;
   friend class World;
   void MarkDirty();
   void UpdateWorld() const;
+  /// Its version was read or a watcher or sleeper came: it and its
+  /// ancestors are fresh no more.
+  void Unfresh() const;
   /// A behaviour of this object sleeps until it moves.
-  void SleepersHere() { sleepersHere_ = true; }
+  void SleepersHere() {
+    Unfresh();
+    sleepersHere_ = true;
+  }
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -98,6 +111,11 @@ class Transform : public Component {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1};
   mutable bool dirty_ = false;
+  // Fresh: moved, and neither its world pose nor its version read since,
+  // with no watcher or sleeper here and every child fresh as well. Moving a
+  // fresh transform again changes nothing anyone could tell apart, so the
+  // move stops there instead of walking the subtree once more.
+  mutable bool fresh_ = false;
   bool sleepersHere_ = false;  // a behaviour of this object sleeps until it moves
   uint64_t version_ = 0;
   TransformWatch* watch_ = nullptr;
