@@ -27,8 +27,13 @@ struct CountingWatch final : TransformWatch {
 class Dozer : public Behaviour {
  public:
   void Update() override {}
-  void OnWake() override { ++woken; }
+  void OnWake() override {
+    ++woken;
+    if (readOnWake) seen = readOnWake->poseVersion();
+  }
   int woken = 0;
+  const Transform* readOnWake = nullptr;  // its version is read when woken
+  uint64_t seen = 0;
 };
 const auto kRegDozer = Register<Dozer, Behaviour>("TestTransformMovesDozer");
 
@@ -134,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, TransformMoves,
                                            Case{"RlRlRl", true}, Case{"MMlMl", true}, Case{"LRMLrml", true},
                                            Case{"RMRMRmRm", true}, Case{"RRRRpqrmlst", true}));
 
-// Watchers and sleepers that come to a subtree moved before and unread.
-TEST(TransformMovesLate, AWatcherOrSleeperJoiningAnUnreadSubtreeHearsTheNextMove) {
+// Watchers, sleepers and reads that come to a subtree moved before and unread.
+TEST(TransformMovesLate, WatchersSleepersAndReadsComingToAnUnreadSubtreeSeeTheNextMove) {
   {
     Tree t;
     t.root->SetPosition(Vec3(1, 1, 1));
@@ -155,6 +160,19 @@ TEST(TransformMovesLate, AWatcherOrSleeperJoiningAnUnreadSubtreeHearsTheNextMove
     t.root->SetPosition(Vec3(2, 1, 1));
     EXPECT_FALSE(dozer->asleep()) << "a sleeper under an unread ancestor wakes when it moves";
     EXPECT_EQ(dozer->woken, 1);
+  }
+  {
+    // Woken in the middle of a move, a behaviour reads a version in a part
+    // of the subtree the move already marked: the next move changes it.
+    Tree t;
+    auto* dozer = t.side->gameObject()->AddComponent<Dozer>();
+    dozer->readOnWake = t.leaf;
+    t.w.Frame(0.02f);
+    ASSERT_TRUE(t.w.Sleep(dozer));
+    t.root->SetPosition(Vec3(1, 1, 1));
+    ASSERT_EQ(dozer->woken, 1);
+    t.root->SetPosition(Vec3(2, 1, 1));
+    EXPECT_NE(t.leaf->poseVersion(), dozer->seen);
   }
   {
     Tree t;
