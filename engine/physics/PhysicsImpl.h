@@ -106,6 +106,12 @@ struct BodyRec {
   // kept with what they were raised from (StepWorld::predictUnconstraintMotion).
   float dampingStep = -1, linearDamping = 0, angularDamping = 0;
   float linearFactor = 1, angularFactor = 1;
+  // The step world's last box of the compound at the body's pose, with what
+  // it was made from (StepWorld::UpdateBox).
+  btTransform boxPose;
+  int boxRevision = -1, boxChildren = -1;
+  btScalar boxMargin = 0;
+  btVector3 boxLo, boxHi;
 };
 
 struct JointRec {

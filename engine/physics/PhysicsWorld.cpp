@@ -131,9 +131,37 @@ void StepWorld::updateAabbs() {
 // world and its interpolation pose; where the two are the same (after a
 // step: Bullet moves a body to its integrated pose and keeps that pose for
 // interpolation too), the second box is the first, so it is not computed.
+namespace {
+
+// The shape's box at the object's pose. A body's compound keeps it while
+// the pose (bit for bit), the compound's children and margin stay: after a
+// step the box is made for the new pose, and the next step's bounds pass
+// finds the body where it was.
+void WorldBox(const btCollisionObject* o, btVector3& lo, btVector3& hi) {
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (o->getUserIndex() != kBodyObject) return shape->getAabb(o->getWorldTransform(), lo, hi);
+  auto* b = static_cast<BodyRec*>(o->getUserPointer());
+  const btCompoundShape& c = b->compound;
+  if (shape != &c) return shape->getAabb(o->getWorldTransform(), lo, hi);
+  const btScalar margin = c.getMargin();
+  if (b->boxRevision != c.getUpdateRevision() || b->boxChildren != c.getNumChildShapes() ||
+      std::memcmp(&b->boxMargin, &margin, sizeof margin) != 0 ||
+      std::memcmp(&b->boxPose, &o->getWorldTransform(), sizeof(btTransform)) != 0) {
+    c.getAabb(o->getWorldTransform(), b->boxLo, b->boxHi);
+    b->boxPose = o->getWorldTransform();
+    b->boxRevision = c.getUpdateRevision();
+    b->boxChildren = c.getNumChildShapes();
+    b->boxMargin = margin;
+  }
+  lo = b->boxLo;
+  hi = b->boxHi;
+}
+
+}  // namespace
+
 void StepWorld::UpdateBox(btCollisionObject* o) {
   btVector3 lo, hi;
-  o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+  WorldBox(o, lo, hi);
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   lo -= threshold;
   hi += threshold;

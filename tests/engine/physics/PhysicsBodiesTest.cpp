@@ -289,6 +289,13 @@ TEST_F(PhysicsBodies, BodyBoxesAreTheBoxesBulletWouldSet) {
   }
   dyn->updateAabbs();
   expectBulletsBoxes("with the interpolation poses moved");
+  // A body that keeps its pose while its shape grows (the world keeps a
+  // body's box for as long as its pose and compound stay).
+  lift->GetComponent<BoxCollider>()->SetSize(Vec3(3, 1, 3));
+  for (int step = 0; step < 2; ++step) {
+    Steps(1);
+    expectBulletsBoxes("after the lift's box grew");
+  }
 }
 
 }  // namespace
