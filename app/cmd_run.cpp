@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "app/Commands.h"
 #include "app/Replays.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/DevAids/BalanceReport.h"
 #include "vantor/Game/DevAids/HeadlessRun.h"
@@ -29,6 +31,10 @@ namespace {
 using Vantor::Game::DevAids::HeadlessRun;
 using Vantor::Game::DevAids::RunOptions;
 using Vantor::Game::DevAids::RunSummary;
+
+// The world a `run` played, left to the system at exit; held from here so
+// that the leak checker still sees it as reachable.
+engine::World* volatile gRunWorld = nullptr;
 
 // The flags run and simulate share.
 struct RunArgs {
@@ -60,7 +66,14 @@ int Run(const RunArgs& a) {
   std::optional<Vantor::Game::DevAids::ReplayRecorder> recorder;
   RunOptions o = a.run;
   if (!a.record.empty()) o.record = &recorder.emplace(app::MakeRecorder(o.contentDir));
+  std::unique_ptr<engine::World> played;
+  o.keepWorld = &played;
   RunSummary s = HeadlessRun(o);
+  // The process ends with the run, so the world is not torn down object by
+  // object (about 5 M instructions): its teardown runs no game hooks and
+  // writes nothing, the store is saved below and closed at exit as before,
+  // and the system takes the memory back.
+  gRunWorld = played.release();
   engine::PlayerPrefs::Save();
   std::fputs((a.json ? s.ToJson() + "\n" : s.ToText()).c_str(), stdout);
   if (recorder && !app::SaveReplay("run", a.record, recorder->replay())) return 1;

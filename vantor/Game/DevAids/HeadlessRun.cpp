@@ -18,7 +18,8 @@ namespace Vantor::Game::DevAids {
 RunSummary HeadlessRun(const RunOptions& o) {
   PrepareRun(o.seed, o.giveTurret);
   RunWatch watch(o.level, o.seed);
-  engine::World world;
+  auto played = std::make_unique<engine::World>();
+  engine::World& world = *played;
   world.System<engine::AssetDatabase>().SetRoot(o.contentDir);
   world.System<engine::AnimationSystem>().SetPosing(o.poses);
   if (o.record) o.record->Start(world, o.level, o.seed);
@@ -41,7 +42,9 @@ RunSummary HeadlessRun(const RunOptions& o) {
     if (watch.AfterFrame(world)) break;
   }
   if (o.record) o.record->Finish(world);
-  return watch.Summary(world);
+  RunSummary s = watch.Summary(world);
+  if (o.keepWorld) *o.keepWorld = std::move(played);
+  return s;
 }
 
 std::string TwoDecimals(double v) {

@@ -1,7 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 namespace Vantor::Game::DevAids {
 
@@ -21,6 +26,9 @@ struct RunOptions {
   /// Limbs and gun hatches posed by their clips; nothing is drawn here and
   /// the game never reads them, so it is off unless a caller looks at them.
   bool poses = false;
+  /// When set, the played world is handed out here instead of being torn
+  /// down (a program that ends with the run leaves it to the system).
+  std::unique_ptr<engine::World>* keepWorld = nullptr;
 };
 
 /// What a headless run did, as a level designer reads it.
