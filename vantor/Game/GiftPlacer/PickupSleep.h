@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "vantor/Game/ReachSleep.h"
 
 namespace Vantor::Game::GiftPlacer {
 
@@ -12,11 +11,10 @@ namespace Vantor::Game::GiftPlacer {
 /// Update calls (World::Sleep), where each would only have found the
 /// player's layer too far to touch its gifts.
 ///
-/// Once per frame, before Update, the bounds of the player's layer are
-/// sampled as one box; the sum of how far its faces ever moved outwards
-/// bounds where they can be, so a pickup whose clearance the sum has not
-/// used up is surely still out of touch. It is woken the frame before that,
-/// and when it is moved (World::WakeMoved). Queries see the scene as of the
+/// The bounds of the player's layer are sampled as one box (ReachSleep): a
+/// pickup whose clearance the box's travel has not used up is surely still
+/// out of touch. It is woken the frame before that, and when it is moved
+/// (World::WakeMoved). Queries see the scene as of the
 /// last step, so in Update the bounds change only by colliders that join
 /// the layer there (or an explicit sync). They are sampled again after
 /// Update: bounds that grew there by more than the margin the clearance
@@ -35,7 +33,7 @@ class PickupSleep : public engine::WorldSystem {
   /// those of sleeps that ended otherwise).
   bool TrySleep(engine::Behaviour& b, uint32_t& serial, const engine::Vec3& boxMin, const engine::Vec3& boxMax);
   /// Sleeps so far (for measurements and tests).
-  uint64_t sleeps() const { return sleeps_; }
+  uint64_t sleeps() const { return sleepers_.sleeps(); }
   /// Sleep has ended for good in this world.
   bool off() const { return off_; }
 
@@ -43,28 +41,17 @@ class PickupSleep : public engine::WorldSystem {
   static constexpr double kMargin = 1.0;
 
  private:
-  struct Box {
-    glm::dvec3 min{0}, max{0};
-  };
-  struct Sleeper {
-    double key;  // the faces' travel at which it must wake
-    engine::Ref<engine::Behaviour> b;
-    const uint32_t* serial;  // the sleeper's count (read only while it lives)
-    uint32_t sleep;          // which of its sleeps this entry is for
-  };
-  enum class Bounds { bounded, empty, unbounded /* a crowded layer */ };
-  /// The bounds now (in `out` when bounded).
-  Bounds Sample(Box& out);
-  void Wake(const Sleeper& s);
+  // In double: the differences of the floats the bounds are made of are exact.
+  using Sleepers = ReachSleep<glm::dvec3>;
+  /// The bounds now (in `out` when bounded; unbounded when not finite).
+  LayerReach Sample(Sleepers::Box& out);
+  /// How a listed sleeper wakes.
+  auto waker();
   void WakeAll();
 
   bool off_ = false;
-  bool sampled_ = false;
-  Box reach_;
-  double travel_ = 0;
-  uint64_t frame_ = 0;     // the frame reach_ was sampled before Update in (0: none)
-  std::vector<Sleeper> heap_;  // by key, the smallest first
-  uint64_t sleeps_ = 0;
+  Sleepers sleepers_;
+  uint64_t frame_ = 0;  // the frame the reach was sampled before Update in (0: none)
 };
 
 }  // namespace Vantor::Game::GiftPlacer

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "vantor/Game/ReachSleep.h"
 
 namespace engine {
 class AnimationSystem;
@@ -21,11 +21,10 @@ class ZombieSmall;
 /// hook calls at all (World::Sleep) instead of playing its rest frames.
 ///
 /// Everything that can end a rest frame is the car's reach: its position
-/// (sight) and the bounds of the player's layer (touch). Once per frame,
-/// before Update, the reach is sampled as one box; the sum of how far its
-/// faces ever moved outwards bounds where it can be, so a zombie whose
-/// clearance the sum has not used up is surely still resting. It is woken
-/// the frame before that, by a hit, when it is moved, and when the car goes.
+/// (sight) and the bounds of the player's layer (touch), sampled as one box
+/// (ReachSleep): a zombie whose clearance the box's travel has not used up
+/// is surely still resting. It is woken the frame before that, by a hit,
+/// when it is moved, and when the car goes.
 /// The reach is sampled again after Update: a car moved in Update, or a reach
 /// that grew there by more than the margin the clearance keeps, ends sleep
 /// for the world's life (nothing in the game does either).
@@ -44,7 +43,7 @@ class ZombieSleep : public engine::WorldSystem {
   const engine::Vec3& carPosition() const { return carPos_; }
   uint64_t frame() const { return frame_; }
   /// Zombies put to sleep so far (for measurements).
-  uint64_t sleeps() const { return sleeps_; }
+  uint64_t sleeps() const { return sleepers_.sleeps(); }
 
   /// Kept between sight and touch and the reach beyond the clearance's own.
   static constexpr float kMargin = 1.f;
@@ -53,31 +52,20 @@ class ZombieSleep : public engine::WorldSystem {
   static constexpr uint64_t kNearRetry = 8;
 
  private:
-  struct Box {
-    engine::Vec3 min{0}, max{0};
-  };
-  struct Sleeper {
-    double key;  // the reach's travel at which it must wake
-    engine::Ref<ZombieSmall> z;
-    uint32_t serial;
-  };
+  using Sleepers = ReachSleep<engine::Vec3>;
   /// The reach now; false when it cannot be bounded (no car, a crowded layer).
-  bool Sample(Box& out);
-  void Grow(const Box& now);
+  bool Sample(Sleepers::Box& out);
+  /// How a listed zombie wakes (it is one: only zombies are listed).
+  static void Wake(engine::Behaviour& z);
   void WakeAll();
-  void WakeDue();
   const engine::AnimationSystem* anim();
 
   engine::Ref<Car::Car> car_;
   bool off_ = false;  // sleep ended for good
-  bool sampled_ = false;
-  Box reach_;
-  double travel_ = 0;
+  Sleepers sleepers_;
   engine::Vec3 carPos_{0};
   uint64_t carVersion_ = 0;
   uint64_t frame_ = 0;
-  std::vector<Sleeper> heap_;  // by key, the smallest first
-  uint64_t sleeps_ = 0;
   const engine::AnimationSystem* anim_ = nullptr;
 };
 
