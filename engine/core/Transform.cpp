@@ -44,14 +44,6 @@ void Transform::UpdateWorld() const {
   dirty_ = false;
 }
 
-Vec3 Transform::position() const {
-  UpdateWorld();
-  return worldPosition_;
-}
-Quat Transform::rotation() const {
-  UpdateWorld();
-  return worldRotation_;
-}
 // The scale alone, without the rest of the world pose (the same products
 // UpdateWorld makes).
 Vec3 Transform::lossyScale() const {

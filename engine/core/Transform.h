@@ -25,9 +25,15 @@ class TransformWatch {
 /// hierarchy. Every scene object has exactly one.
 class Transform : public Component {
  public:
-  Vec3 position() const;
+  Vec3 position() const {
+    if (dirty_) UpdateWorld();
+    return worldPosition_;
+  }
   void SetPosition(const Vec3& p);
-  Quat rotation() const;
+  Quat rotation() const {
+    if (dirty_) UpdateWorld();
+    return worldRotation_;
+  }
   void SetRotation(const Quat& q);
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
   Vec3 eulerAngles() const { return Math::EulerAngles(rotation()); }
