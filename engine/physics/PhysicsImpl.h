@@ -131,6 +131,17 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// The dispatcher's algorithm for a pair of box, sphere and capsule shapes:
+// Bullet's, or a quiet one for a trigger pair no callback would reach
+// (PhysicsTriggerPairs.cpp).
+struct TriggerPairFunc final : btCollisionAlgorithmCreateFunc {
+  btCollisionAlgorithmCreateFunc* bullet = nullptr;
+  const bool* quiet = nullptr;
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* a,
+                                                 const btCollisionObjectWrapper* b) override;
+};
+
 // Compound children (the shapes of bodies) obey the layers of their own objects.
 bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1);
 void TickCallback(btDynamicsWorld* world, btScalar step);
@@ -227,6 +238,9 @@ struct PhysicsWorld::Impl {
   }
   btDefaultCollisionConfiguration config{Pools()};
   btCollisionDispatcher dispatcher{&config};
+  std::array<TriggerPairFunc, 9> triggerPairFuncs;
+  bool quietTriggers = true;
+  void QuietTriggerPairs();
   RayBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   StepWorld dyn{&dispatcher, &broadphase, &solver, &config};

@@ -26,6 +26,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s) : self(s) {
   dyn.setInternalTickCallback(&TickCallback, this, false);
   gCompoundChildShapePairCallback = &ChildShapesCollide;
   gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
+  QuietTriggerPairs();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -322,6 +323,7 @@ int PhysicsWorld::LayerCollisionMask(int layer) const {
 }
 
 bool PhysicsWorld::exactRayTests() const { return impl_->exactRays; }
+void PhysicsWorld::SetQuietTriggerPairs(bool quiet) { impl_->quietTriggers = quiet; }
 void PhysicsWorld::SetExactRayTests(bool exact, bool boxes) {
   impl_->exactRays = exact;
   impl_->exactBoxRays = boxes;

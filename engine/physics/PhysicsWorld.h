@@ -47,6 +47,9 @@ class PhysicsWorld : public WorldSystem {
   /// The default is (true, true).
   bool exactRayTests() const;
   void SetExactRayTests(bool exact, bool boxes = true);
+  /// Trigger pairs no callback would reach skip Bullet's narrow phase (on by
+  /// default; changes made after pairs exist apply to pairs found later).
+  void SetQuietTriggerPairs(bool quiet);
 
   // --- queries ------------------------------------------------------------------
   // Every query sees the scene as of the last step (or SyncTransforms), takes

@@ -1,4 +1,5 @@
 // Trigger callbacks: enter, stay every step, exit; both sides; stable order.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,84 @@ TEST_F(PhysicsTriggers, StaticTriggersDoNotSeeStaticScenery) {
   Box("Rock", Vec3(0.3f, 0, 0));
   Step(3);
   EXPECT_TRUE(Take().empty());
+}
+
+// A trigger pair no callback would reach skips Bullet's narrow phase but keeps
+// its manifold, made and released when Bullet's would be: the solver meets
+// the solid contacts in the same order, so a scene runs bit for bit as it
+// does with every pair computed. Boxes, balls and capsules slide in a heap
+// through unheard trigger zones of each shape, one with a trigger of its own.
+TEST_F(PhysicsTriggers, UnheardTriggerPairsLeaveTheSimulationAsItWas) {
+  struct Scene : PhysicsTest {
+    void TestBody() override {}
+    std::vector<Rigidbody*> bodies;
+    void Build() {
+      Ground();
+      Box("ZoneBox", Vec3(2, 0.5f, 0), Vec3(1.5f, 1, 3), 0, true);
+      Sphere("ZoneBall", Vec3(4, 0.3f, 0.4f), 0.8f, 0, true);
+      auto* cap = Object("ZoneCapsule", Vec3(6, 0.5f, -0.3f))->AddComponent<CapsuleCollider>();
+      cap->SetRadius(0.4f);
+      cap->SetHeight(3);
+      cap->SetDirection(2);
+      cap->SetIsTrigger(true);
+      for (int i = 0; i < 6; ++i) {
+        Vec3 at(-1.f + 0.15f * static_cast<float>(i % 2), 0.5f + 0.9f * static_cast<float>(i), 0.1f * static_cast<float>(i % 3));
+        Component* c = nullptr;
+        if (i % 3 == 0) {
+          c = Box("Crate" + std::to_string(i), at, Vec3(0.8f));
+        } else if (i % 3 == 1) {
+          c = Sphere("Ball" + std::to_string(i), at, 0.4f);
+        } else {
+          auto* k = Object("Pill" + std::to_string(i), at)->AddComponent<CapsuleCollider>();
+          k->SetRadius(0.3f);
+          k->SetHeight(1.2f);
+          k->SetDirection(i % 2 == 0 ? 0 : 2);
+          c = k;
+        }
+        Rigidbody* rb = Body(c);
+        rb->SetVelocity(Vec3(4, 0, 0.3f * static_cast<float>(i % 2)));
+        rb->SetAngularVelocity(Vec3(0.5f, 1.f * static_cast<float>(i), 0));
+        bodies.push_back(rb);
+      }
+      // A trigger riding on the first crate.
+      GameObject* rider = Object("Rider", Vec3(0), 0, bodies[0]->transform());
+      rider->transform()->SetLocalPosition(Vec3(0, 0.6f, 0));
+      auto* t = rider->AddComponent<BoxCollider>();
+      t->SetSize(Vec3(0.5f));
+      t->SetIsTrigger(true);
+    }
+  };
+  Scene quiet, computed;
+  computed.physics.SetQuietTriggerPairs(false);
+  quiet.Build();
+  computed.Build();
+  for (int step = 1; step <= 150; ++step) {
+    quiet.Steps(1);
+    computed.Steps(1);
+    for (size_t i = 0; i < quiet.bodies.size(); ++i) {
+      const Vec3 pa = quiet.bodies[i]->transform()->position(), pb = computed.bodies[i]->transform()->position();
+      const Quat qa = quiet.bodies[i]->transform()->rotation(), qb = computed.bodies[i]->transform()->rotation();
+      ASSERT_EQ(std::memcmp(&pa, &pb, sizeof(Vec3)), 0) << "body " << i << " step " << step;
+      ASSERT_EQ(std::memcmp(&qa, &qb, sizeof(Quat)), 0) << "body " << i << " step " << step;
+    }
+    ASSERT_EQ(quiet.physics.Contacts().size(), computed.physics.Contacts().size()) << "step " << step;
+  }
+}
+
+// An unheard pair that gains a listener is heard from the next step on. (A
+// listener added while the overlap lasts hears it begin, as a new pair.)
+TEST_F(PhysicsTriggers, AnUnheardPairIsHeardOnceItHasAListener) {
+  gStep = 0;
+  BoxCollider* zone = Box("Zone", Vec3(0), Vec3(2), 0, true);
+  SphereCollider* ball = Sphere("Ball", Vec3(0.2f, 0, 0), 0.5f);
+  Body(ball)->useGravity = false;
+  Step(2);
+  EXPECT_TRUE(Take().empty());
+  zone->gameObject()->AddComponent<TriggerRecorder>();
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"3 Enter Zone Ball", "3 Stay Zone Ball"}));
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"4 Stay Zone Ball"}));
 }
 
 }  // namespace
