@@ -100,12 +100,19 @@ struct TagList {
 };
 }  // namespace
 
+// The live components of one type, in no order, and how many times one
+// joined or left.
+struct TypeList {
+  std::vector<Component*> items;
+  uint64_t changes = 0;
+};
+
 struct World::Impl {
   std::vector<std::unique_ptr<GameObject>> objects;
   HookList lists[3];
   std::vector<Ref<Behaviour>> pendingStart;
   std::unordered_map<std::string, TagList> tags;
-  std::unordered_map<const TypeInfo*, std::vector<Component*>> byType;
+  std::unordered_map<const TypeInfo*, TypeList> byType;
   std::vector<RefBase> destroyQueue;
   std::vector<std::pair<double, RefBase>> timedDestroys;
   std::vector<std::unique_ptr<CoRecord>> coroutines;
@@ -195,21 +202,24 @@ GameObject* World::CreateTemplate(std::string name, Transform* parent) {
 // so leaving one costs O(1) however many objects live.
 void World::UnregisterComponent(Component* c) {
   if (c->typeSlot_ == Component::kNoSlot) return;
-  auto& v = impl_->byType[&c->type()];
+  TypeList& l = impl_->byType[&c->type()];
+  auto& v = l.items;
   size_t i = c->typeSlot_;
   if (i < v.size() && v[i] == c) {
     v[i] = v.back();
     v[i]->typeSlot_ = i;
     v.pop_back();
+    ++l.changes;
   }
   c->typeSlot_ = Component::kNoSlot;
 }
 
 void World::RegisterComponent(Component* c) {
   if (c->gameObject_->isTemplate()) return;
-  auto& v = impl_->byType[&c->type()];
-  c->typeSlot_ = v.size();
-  v.push_back(c);
+  TypeList& l = impl_->byType[&c->type()];
+  c->typeSlot_ = l.items.size();
+  l.items.push_back(c);
+  ++l.changes;
 }
 
 namespace {
@@ -558,24 +568,48 @@ namespace {
 // The type's own list and its registered subtypes' lists (game code asks for
 // a few types every frame: one allocation for the answer, none for the walk).
 template <class F>
-void ForTypeLists(const std::unordered_map<const TypeInfo*, std::vector<Component*>>& byType,
-                  const TypeInfo& t, F&& f) {
+void ForTypeLists(const std::unordered_map<const TypeInfo*, TypeList>& byType, const TypeInfo& t, F&& f) {
   if (auto it = byType.find(&t); it != byType.end()) f(it->second);
   for (const TypeInfo* d : t.derived) ForTypeLists(byType, *d, f);
 }
+
+bool Found(const Component* c, bool includeInactive) {
+  return includeInactive || c->gameObject()->activeInHierarchy();
+}
+bool BySerial(const Component* a, const Component* b) { return a->serial() < b->serial(); }
 }  // namespace
 
 std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type, bool includeInactive) const {
   size_t most = 0;
-  ForTypeLists(impl_->byType, type, [&](const std::vector<Component*>& v) { most += v.size(); });
+  ForTypeLists(impl_->byType, type, [&](const TypeList& l) { most += l.items.size(); });
   std::vector<Component*> out;
   out.reserve(most);
-  ForTypeLists(impl_->byType, type, [&](const std::vector<Component*>& v) {
-    for (Component* c : v)
-      if (!c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy())) out.push_back(c);
+  ForTypeLists(impl_->byType, type, [&](const TypeList& l) {
+    for (Component* c : l.items)
+      if (!c->destroyed_ && Found(c, includeInactive)) out.push_back(c);
   });
-  std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
+  std::sort(out.begin(), out.end(), BySerial);
   return out;
+}
+
+void World::FindObjectsOfType(const TypeInfo& type, TypeListCache& cache, std::vector<Component*>& out,
+                              bool includeInactive) const {
+  // Each change adds one to one list's count, so the sum over the lists
+  // moves whenever the set of listed components does.
+  uint64_t changes = 0;
+  ForTypeLists(impl_->byType, type, [&](const TypeList& l) { changes += l.changes; });
+  if (cache.world != this || cache.changes != changes) {
+    cache.world = this;
+    cache.changes = changes;
+    cache.listed.clear();
+    ForTypeLists(impl_->byType, type, [&](const TypeList& l) {
+      cache.listed.insert(cache.listed.end(), l.items.begin(), l.items.end());
+    });
+    std::sort(cache.listed.begin(), cache.listed.end(), BySerial);
+  }
+  out.clear();
+  for (Component* c : cache.listed)
+    if (!c->destroyed_ && Found(c, includeInactive)) out.push_back(c);
 }
 
 std::vector<GameObject*> World::AllGameObjects(bool includeTemplates) const {

@@ -138,6 +138,22 @@ class World {
       if (auto* p = ComponentCast<T>(c)) out.push_back(p);
     return out;
   }
+  /// What the kept form of FindObjectsOfType walked last for one type:
+  /// every listed component of the type and its registered subtypes (on
+  /// active objects or not), by serial, as of a count of their lists'
+  /// changes.
+  struct TypeListCache {
+    const World* world = nullptr;
+    uint64_t changes = 0;
+    std::vector<Component*> listed;
+  };
+  /// FindObjectsOfType(type, includeInactive) into `out` (cleared first),
+  /// for a caller that asks every frame: the type's lists are walked and
+  /// sorted again only once a component of the type or a subtype has joined
+  /// or left them since `cache` was filled; otherwise the kept list is
+  /// filtered.
+  void FindObjectsOfType(const TypeInfo& type, TypeListCache& cache, std::vector<Component*>& out,
+                         bool includeInactive = false) const;
   template <class T>
   T* FindObjectOfType() const {
     auto v = FindObjectsOfType<T>();
@@ -278,6 +294,28 @@ class World {
       std::make_shared<const std::vector<WorldSystem*>>();
   std::vector<WorldSystem*> systemSlots_;  // by SystemSlot<T>(), filled on first use
   std::unique_ptr<Impl> impl_;
+};
+
+/// World::FindObjectsOfType<T> for a caller that asks every frame about a
+/// type whose components seldom come and go: the same answers, with the
+/// walk and sort kept between calls (World::TypeListCache).
+template <class T>
+class ObjectsOfType {
+ public:
+  /// As w.FindObjectsOfType<T>(includeInactive); valid until the next call.
+  const std::vector<T*>& Find(const World& w, bool includeInactive = false) {
+    InitTypeTraits<T>();
+    w.FindObjectsOfType(TypeOf<T>(), cache_, found_, includeInactive);
+    out_.clear();
+    for (Component* c : found_)
+      if (auto* p = ComponentCast<T>(c)) out_.push_back(p);
+    return out_;
+  }
+
+ private:
+  World::TypeListCache cache_;
+  std::vector<Component*> found_;
+  std::vector<T*> out_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,63 @@ TEST(Objects, FindByTagAndTypeAndSendMessage) {
   EXPECT_EQ(w.FindWithTag("Player"), nullptr);
   EXPECT_TRUE(w.FindObjectsOfType<Holder>().empty());
   EXPECT_EQ(w.FindObjectsOfType<Holder>(true).size(), 1u);
+}
+
+// The kept form of the type search gives the walk's answers, in the same
+// order, through every way the set or its filter changes. A subtype's
+// components sit in a list of their own (merged by serial); a component
+// leaving from the middle of a list is replaced there by the last; one that
+// leaves as another joins leaves the lists as long as they were.
+TEST(Objects, KeptTypeSearchGivesTheWalksAnswersAsComponentsComeAndGo) {
+  World w;
+  auto add = [&w](bool subtype) {
+    GameObject* go = w.CreateGameObject("h");
+    if (subtype)
+      go->AddComponent<ScoredLater>();
+    else
+      go->AddComponent<Holder>();
+    return go;
+  };
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 6; ++i) objs.push_back(add(i % 2 == 1));
+  ObjectsOfType<Holder> active, all;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as made", [] {}},
+      {"a subtype's component joins", [&] { objs.push_back(add(true)); }},
+      {"one leaves from the middle of its list", [&] { w.DestroyImmediate(objs[2]); }},
+      {"an object with one gets another", [&] { objs[0]->AddComponent<ScoredLater>(); }},
+      {"an object goes inactive", [&] { objs[1]->SetActive(false); }},
+      {"a component is destroyed at the frame's end", [&] { w.Destroy(objs[3]->GetComponent<Holder>()); }},
+      {"the frame ends", [&] { w.Frame(0.02f); }},
+      {"the inactive object comes back", [&] { objs[1]->SetActive(true); }},
+      {"one leaves as another joins its list",
+       [&] {
+         w.DestroyImmediate(objs[4]);
+         objs.push_back(add(false));
+       }},
+      {"one leaves as another joins the other list",
+       [&] {
+         w.DestroyImmediate(objs[5]);
+         objs.push_back(add(false));
+       }},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(active.Find(w), w.FindObjectsOfType<Holder>()) << s.what;
+    EXPECT_EQ(all.Find(w, true), w.FindObjectsOfType<Holder>(true)) << s.what;
+  }
+
+  // Two worlds whose lists changed as often: the answer is the asked world's.
+  World a, b;
+  Holder* inA = a.CreateGameObject("a")->AddComponent<Holder>();
+  Holder* inB = b.CreateGameObject("b")->AddComponent<Holder>();
+  ObjectsOfType<Holder> kept;
+  EXPECT_EQ(kept.Find(a), std::vector<Holder*>{inA});
+  EXPECT_EQ(kept.Find(b), std::vector<Holder*>{inB});
 }
 
 // Component searches remember each dynamic type's answer: asked again and

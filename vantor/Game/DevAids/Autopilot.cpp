@@ -110,7 +110,7 @@ std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at
     if (t.ahead <= from || t.ahead > threatAhead || std::abs(t.side) >= t.radius + threatMargin) return;
     if (!nearest || t.ahead < nearest->ahead) nearest = t;
   };
-  for (auto* robot : world()->FindObjectsOfType<Enemy::Zombie::Big::ZombieBigEnemy>()) {
+  for (auto* robot : robots_.Find(*world())) {
     if (!robot->enabled()) continue;
     // Outside the wider reach below, neither reach counts: no need to look
     // for its lasers (a search of its children).
@@ -127,7 +127,7 @@ std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at
     else
       consider(robot->transform()->position(), 2.5f, threatAhead * 0.5f);
   }
-  for (auto* zone : world()->FindObjectsOfType<Fx::FxKillTriger>()) {
+  for (auto* zone : zones_.Find(*world())) {
     if (!zone->enabled()) continue;
     float radius = 2;
     if (auto* box = zone->gameObject()->GetComponent<engine::BoxCollider>()) {
@@ -142,7 +142,7 @@ std::optional<Autopilot::Threat> Autopilot::NearestThreat(const engine::Vec3& at
 bool Autopilot::RobotOnSide(const engine::Vec3& at, const engine::Vec3& fwd, Hold side) const {
   if (side == Hold::None) return false;
   const engine::Vec3 right = engine::Math::Cross(engine::Math::Up, fwd);
-  for (auto* robot : world()->FindObjectsOfType<Enemy::Zombie::Big::ZombieBigEnemy>()) {
+  for (auto* robot : robots_.Find(*world())) {
     if (!robot->enabled()) continue;
     const engine::Vec3 d = robot->transform()->position() - at;
     const float ahead = engine::Math::Dot(d, fwd), across = engine::Math::Dot(d, right);

@@ -5,9 +5,16 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 
 namespace Vantor::Game::Car {
 class Car;
+}
+namespace Vantor::Game::Enemy::Zombie::Big {
+class ZombieBigEnemy;
+}
+namespace Vantor::Game::Fx {
+class FxKillTriger;
 }
 
 namespace Vantor::Game::DevAids {
@@ -93,6 +100,9 @@ class Autopilot : public engine::Behaviour {
   engine::Ref<Car::Car> roadCar_;  ///< the car the road's line was taken from
   bool roadKnown_ = false;
   engine::Vec3 roadStart_{}, roadDir_{0, 0, 1};
+  // Asked for every frame; robots and kill zones seldom come and go.
+  mutable engine::ObjectsOfType<Enemy::Zombie::Big::ZombieBigEnemy> robots_;
+  mutable engine::ObjectsOfType<Fx::FxKillTriger> zones_;
 };
 
 }  // namespace Vantor::Game::DevAids
