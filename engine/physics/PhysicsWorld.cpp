@@ -384,6 +384,7 @@ void PhysicsWorld::ColliderChanged(Collider* c, bool rebuild) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
+  ++bodiesVersion_;
   if (rb->handle_) return;
   auto rec = std::make_unique<BodyRec>();
   rec->im = impl_.get();
@@ -399,6 +400,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  ++bodiesVersion_;
   auto* b = static_cast<BodyRec*>(rb->handle_);
   if (!b) return;
   impl_->RemoveBodyRec(*b);

@@ -120,6 +120,9 @@ class PhysicsWorld : public WorldSystem {
   void ColliderChanged(Collider* c, bool rebuild);
   void AddBody(Rigidbody* rb);
   void RemoveBody(Rigidbody* rb);
+  /// Changes whenever a body joins or leaves (a Rigidbody becomes live or
+  /// stops being live): what keeps a component's body found up its parents.
+  uint64_t bodiesVersion() const { return bodiesVersion_; }
   /// Takes a body out of the simulation after a refused value.
   void RefuseBody(Rigidbody* rb);
   void AddWheel(WheelCollider* w);
@@ -142,6 +145,7 @@ class PhysicsWorld : public WorldSystem {
  private:
   std::unique_ptr<Impl> impl_;
   bool queriesHitTriggers_ = true;
+  uint64_t bodiesVersion_ = 1;
 };
 
 }  // namespace engine

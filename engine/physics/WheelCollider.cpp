@@ -58,10 +58,43 @@ void WheelCollider::OnDisable() {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-  for (Transform* t = transform(); t; t = t->parent())
-    if (auto* rb = t->gameObject()->GetComponent<Rigidbody>())
-      if (rb->isActiveAndEnabled()) return rb;
-  return nullptr;
+  if (keptVersion_ != 0 && keptVersion_ == physics_->bodiesVersion()) {
+    bool holds = true;
+    for (int i = 0; holds && i + 1 < keptLength_; ++i) holds = keptChain_[i]->parent() == keptChain_[i + 1];
+    // With no body found the walk reached the root; it must still be one.
+    if (holds && (keptBody_ || !keptChain_[keptLength_ - 1]->parent())) return keptBody_;
+  }
+  return FindBody();
+}
+
+// The nearest live Rigidbody up the parents (the first on each object; a
+// later one on the same object does not count). A body that goes live or
+// stops being live changes bodiesVersion; one that is added not live leaves
+// the answer as it was.
+Rigidbody* WheelCollider::FindBody() const {
+  keptVersion_ = 0;
+  Rigidbody* found = nullptr;
+  bool keep = physics_ != nullptr;
+  int n = 0;
+  for (Transform* t = transform(); t; t = t->parent()) {
+    if (n < kKeptChain)
+      keptChain_[n++] = t;
+    else
+      keep = false;
+    if (auto* rb = t->gameObject()->GetComponent<Rigidbody>()) {
+      if (rb->isActiveAndEnabled()) {
+        found = rb;
+        break;
+      }
+      keep = false;
+    }
+  }
+  if (keep) {
+    keptBody_ = found;
+    keptLength_ = n;
+    keptVersion_ = physics_->bodiesVersion();
+  }
+  return found;
 }
 
 float WheelCollider::rpm() const { return omega_ * 60.f / (2.f * Math::PI); }

@@ -96,6 +96,19 @@ class WheelCollider : public Behaviour {
  private:
   bool Valid();
   void SpinFree(float dt);
+  /// attachedRigidbody's walk up the parents; keeps what it finds when it can.
+  Rigidbody* FindBody() const;
+
+  // The body found last and the transforms from the wheel's up to the body's
+  // (or to the root when none), kept while the world's bodies and those
+  // parents stay as they were. Only walks that met no Rigidbody short of
+  // live are kept: one that is not live hides any other on its object, and
+  // its going is not told.
+  static constexpr int kKeptChain = 6;
+  mutable Rigidbody* keptBody_ = nullptr;
+  mutable uint64_t keptVersion_ = 0;  // PhysicsWorld::bodiesVersion(); 0: nothing kept
+  mutable Transform* keptChain_[kKeptChain] = {};
+  mutable int keptLength_ = 0;
 
   PhysicsWorld* physics_ = nullptr;
   float omega_ = 0;        // rad/s

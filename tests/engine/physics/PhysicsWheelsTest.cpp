@@ -1,6 +1,7 @@
 // A car body on four wheel colliders: it accelerates, brakes to a stop,
 // turns, slides on slippery tyres, and its rpm matches the rolling speed.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,95 @@ TEST_F(PhysicsWheels, FrictionCurveRisesToTheExtremumAndFallsToTheAsymptote) {
   EXPECT_GT(c.Evaluate(0.2f), 1.f);
   EXPECT_LT(c.Evaluate(0.6f), 2.f);
   EXPECT_GT(c.Evaluate(0.6f), 1.f);
+}
+
+// A wheel keeps the body it found up its parents; after each change in the
+// table its answer must be the one a fresh walk gives. The scene: Car (body)
+// > Axle > Wheel, and a second body Other.
+TEST(PhysicsWheelBody, TheKeptBodyFollowsEveryChangeOfTheHierarchyAndItsBodies) {
+  struct Scene {
+    World world;
+    GameObject *car, *axle, *wheel, *other;
+    WheelCollider* wc;
+    Scene() {
+      world.System<PhysicsWorld>();
+      car = world.CreateGameObject("Car");
+      car->AddComponent<Rigidbody>();
+      axle = world.CreateGameObject("Axle", car->transform());
+      wheel = world.CreateGameObject("Wheel", axle->transform());
+      wc = wheel->AddComponent<WheelCollider>();
+      other = world.CreateGameObject("Other");
+      other->AddComponent<Rigidbody>();
+    }
+  };
+  auto walk = [](Component* c) -> Rigidbody* {
+    for (Transform* t = c->transform(); t; t = t->parent())
+      if (auto* rb = t->gameObject()->GetComponent<Rigidbody>())
+        if (rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+  };
+  auto disabledBody = [](GameObject* go) {
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetEnabled(false);
+    return rb;
+  };
+  const std::vector<std::pair<const char*, std::function<void(Scene&)>>> cases = {
+      {"nothing changes", [](Scene&) {}},
+      {"the body is disabled", [](Scene& s) { s.car->GetComponent<Rigidbody>()->SetEnabled(false); }},
+      {"the body is disabled and enabled again",
+       [](Scene& s) {
+         s.car->GetComponent<Rigidbody>()->SetEnabled(false);
+         s.car->GetComponent<Rigidbody>()->SetEnabled(true);
+       }},
+      {"the body is destroyed", [](Scene& s) { s.world.DestroyImmediate(s.car->GetComponent<Rigidbody>()); }},
+      {"the body's object is deactivated", [](Scene& s) { s.car->SetActive(false); }},
+      {"the axle gets a body", [](Scene& s) { s.axle->AddComponent<Rigidbody>(); }},
+      {"the axle gets a disabled body", [&](Scene& s) { disabledBody(s.axle); }},
+      {"the axle's disabled body hides a second one, which shows once the first goes",
+       [&](Scene& s) {
+         Rigidbody* first = disabledBody(s.axle);
+         s.axle->AddComponent<Rigidbody>();
+         EXPECT_EQ(s.wc->attachedRigidbody(), s.car->GetComponent<Rigidbody>());
+         s.world.DestroyImmediate(first);
+       }},
+      {"the wheel moves under the other body", [](Scene& s) { s.wheel->transform()->SetParent(s.other->transform()); }},
+      {"the axle moves under the other body", [](Scene& s) { s.axle->transform()->SetParent(s.other->transform()); }},
+      {"the axle becomes a root", [](Scene& s) { s.axle->transform()->SetParent(nullptr); }},
+      {"a bodiless root gets a parent with a body",
+       [](Scene& s) {
+         s.axle->transform()->SetParent(nullptr);
+         EXPECT_EQ(s.wc->attachedRigidbody(), nullptr);
+         s.axle->transform()->SetParent(s.other->transform());
+       }},
+      {"the body's object gets a parent with a body",
+       [](Scene& s) { s.car->transform()->SetParent(s.other->transform()); }},
+      {"a deep chain, then its top gets a body",
+       [](Scene& s) {
+         s.axle->transform()->SetParent(nullptr);
+         Transform* below = s.axle->transform();
+         for (int i = 0; i < 8; ++i) {
+           GameObject* up = s.world.CreateGameObject("Link");
+           below->SetParent(up->transform());
+           below = up->transform();
+         }
+         EXPECT_EQ(s.wc->attachedRigidbody(), nullptr);
+         below->gameObject()->AddComponent<Rigidbody>();
+       }},
+      {"the axle is destroyed with the wheel's old parent cut loose",
+       [](Scene& s) {
+         s.wheel->transform()->SetParent(s.car->transform());
+         s.world.DestroyImmediate(s.axle);
+       }},
+  };
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    Scene s;
+    ASSERT_EQ(s.wc->attachedRigidbody(), s.car->GetComponent<Rigidbody>());
+    ASSERT_EQ(s.wc->attachedRigidbody(), s.car->GetComponent<Rigidbody>()) << "kept";
+    change(s);
+    EXPECT_EQ(s.wc->attachedRigidbody(), walk(s.wc));
+    EXPECT_EQ(s.wc->attachedRigidbody(), walk(s.wc)) << "kept";
+  }
 }
 
 }  // namespace
