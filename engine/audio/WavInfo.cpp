@@ -1,8 +1,12 @@
 #include "engine/audio/WavInfo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <system_error>
 
 #include "engine/core/Text.h"
 
@@ -19,6 +23,8 @@ uint16_t U16(std::string_view s, size_t at) {
 }
 // Header chunks (format, lists of tags) are small; this much covers them.
 constexpr size_t kHeadBytes = size_t{1} << 20;
+// What is read first: more than the format and tag chunks of any usual file.
+constexpr size_t kFirstBytes = size_t{64} << 10;
 }  // namespace
 
 float WavInfo::seconds() const {
@@ -82,21 +88,47 @@ bool WavInfo::Parse(std::string_view head, uint64_t fileSize, WavInfo& out, std:
 }
 
 bool WavInfo::ReadFile(const std::string& path, WavInfo& out, std::string& error) {
-  std::error_code ec;
-  uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    error = "cannot be read: " + ec.message();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int why = errno;
+    error = why == EACCES || why == EPERM ? "cannot be opened"
+                                          : "cannot be read: " + std::generic_category().message(why);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot be opened";
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot be read: " + std::generic_category().message(errno);
     return false;
   }
-  std::string head(static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes)), '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
-  return Parse(head, size, out, error);
+  if (!S_ISREG(st.st_mode)) {
+    error = "cannot be read: " + std::generic_category().message(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
+    return false;
+  }
+  const auto size = static_cast<uint64_t>(st.st_size);
+  // The header is read in a first short piece, which holds it in any usual
+  // file; only a header that runs past it is read again at full length. A
+  // header found in the short piece is the one the full read would find:
+  // nothing past the piece is looked at.
+  const size_t full = static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes));
+  std::string head;
+  for (size_t want = std::min(full, kFirstBytes);; want = full) {
+    head.resize(want);
+    size_t got = 0;
+    while (got < want) {
+      const ssize_t n = ::pread(fd, head.data() + got, want - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    head.resize(got);
+    if (want == full || got < want) return Parse(head, size, out, error);
+    std::string unused;  // a fault of the short piece is looked for again in full
+    if (Parse(head, size, out, unused)) return true;
+  }
 }
 
 }  // namespace engine

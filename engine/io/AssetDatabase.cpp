@@ -121,10 +121,11 @@ AssetDatabase::Lookup AssetDatabase::FindAsset(const std::string& path, ContentF
     return r;
   }
   std::string file = FilePath("assets", path, ".json");
-  if (!FileExists(file)) return r;
   std::string text, error;
   std::unique_ptr<Asset> asset;
-  if (!ContentReader::ReadFile(file, text, error)) {
+  const auto read = ContentReader::ReadFileIfAny(file, text, error);
+  if (read == ContentReader::FileRead::Missing) return r;
+  if (read == ContentReader::FileRead::Failed) {
     faults.push_back({file, "", error});
   } else {
     impl_->loading.push_back(what);
@@ -166,10 +167,11 @@ AssetDatabase::Lookup AssetDatabase::FindTemplate(const std::string& name, Conte
     return r;
   }
   std::string file = FilePath("templates", name, ".json");
-  if (!FileExists(file)) return r;
   std::string text, error;
   GameObject* root = nullptr;
-  if (!ContentReader::ReadFile(file, text, error)) {
+  const auto read = ContentReader::ReadFileIfAny(file, text, error);
+  if (read == ContentReader::FileRead::Missing) return r;
+  if (read == ContentReader::FileRead::Failed) {
     faults.push_back({file, "", error});
   } else {
     impl_->loading.push_back(what);
@@ -266,8 +268,7 @@ void AssetDatabase::RecordInstance(GameObject* root, std::string templateName,
   r.templateName = std::move(templateName);
   r.root = root;
   r.copies.reserve(copies.size());
-  for (auto& [from, to] : copies)
-    r.copies.emplace_back(RefBase(const_cast<Object*>(from)), RefBase(to));
+  for (auto& [from, to] : copies) r.copies.emplace_back(RefBase(const_cast<Object*>(from)), RefBase(to));
   all[root] = std::move(r);
 }
 

@@ -1,13 +1,18 @@
 #include "engine/io/ContentReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -1154,27 +1159,57 @@ std::unique_ptr<Asset> ContentReader::ReadAsset(const std::string& file, std::st
   return r.ReadAssetDoc(doc.json);
 }
 
-bool ContentReader::ReadFile(const std::string& path, std::string& out, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  if (ec) {
-    error = "cannot read the file: " + ec.message();
-    return false;
+ContentReader::FileRead ContentReader::ReadFileIfAny(const std::string& path, std::string& out,
+                                                     std::string& error) {
+  // Not blocking: a pipe or device under a content name opens at once and is
+  // then turned away as not a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int why = errno;
+    if (why == ENOENT || why == ENOTDIR) {
+      error = "cannot read the file: " + std::generic_category().message(why);
+      return FileRead::Missing;
+    }
+    error = "cannot read the file";
+    return FileRead::Failed;
   }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read the file: " + std::generic_category().message(errno);
+    return FileRead::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error =
+        "cannot read the file: " + std::generic_category().message(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
+    return FileRead::Missing;
+  }
+  const auto size = static_cast<uint64_t>(st.st_size);
   if (size > kMaxFileBytes) {
     error = "file larger than 16 MiB";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the file";
-    return false;
+    return FileRead::Failed;
   }
   out.assign(static_cast<size_t>(size), '\0');
-  in.read(out.data(), static_cast<std::streamsize>(size));
-  out.resize(static_cast<size_t>(in.gcount()));
-  return true;
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read the file: " + std::generic_category().message(errno);
+      return FileRead::Failed;
+    }
+    if (n == 0) break;  // shorter than it was a moment ago
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  return FileRead::Done;
+}
+
+bool ContentReader::ReadFile(const std::string& path, std::string& out, std::string& error) {
+  return ReadFileIfAny(path, out, error) == FileRead::Done;
 }
 
 }  // namespace engine

@@ -62,6 +62,11 @@ class ContentReader {
 
   /// Reads a whole file of at most kMaxFileBytes; false with `error` set.
   static bool ReadFile(const std::string& path, std::string& out, std::string& error);
+  /// ReadFile for a file that may not be there: Missing (with `error` saying
+  /// why) when there is no regular file at `path`. One open and one status
+  /// read, where a look for the file and then ReadFile would take three.
+  enum class FileRead { Done, Missing, Failed };
+  static FileRead ReadFileIfAny(const std::string& path, std::string& out, std::string& error);
 
   static constexpr size_t kMaxFileBytes = size_t{16} << 20;
   static constexpr int kMaxDepth = 128;          ///< nesting of JSON arrays and objects

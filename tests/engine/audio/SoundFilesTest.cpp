@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -98,4 +99,43 @@ TEST(SoundFiles, ContentNamesClipsByTheirFile) {
   ASSERT_FALSE(faults.empty());
   EXPECT_EQ(faults[0].file, dir.str() + "/sounds/broken.wav");
   EXPECT_EQ(world.Find("bad"), nullptr) << "a scene with a fault loads nothing";
+}
+
+// A file's header is read in a short first piece and again in full only when
+// it runs past that piece: what ReadFile finds must be what Parse finds in
+// the whole file, on either side of the piece's end and of the 1 MiB limit.
+TEST(WavInfo, ReadingAFileAgreesWithParsingAllOfIt) {
+  const std::string fmt = Chunk("fmt ", FormatBody(1, 8000, 16));
+  const std::string data = Chunk("data", std::string(4000, '\0'));
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a small file", Wav(fmt + data)},
+      {"tags that end just before 64 KiB",
+       Wav(fmt + Chunk("LIST", std::string((64 << 10) - 60, 'a')) + data)},
+      {"tags across 64 KiB", Wav(fmt + Chunk("LIST", std::string(64 << 10, 'a')) + data)},
+      {"tags of 600 KiB", Wav(fmt + Chunk("LIST", std::string(600 << 10, 'a')) + data)},
+      {"tags past 1 MiB", Wav(fmt + Chunk("LIST", std::string((1 << 20) + 10, 'a')) + data)},
+      {"a data chunk claiming too much",
+       Wav(fmt + Chunk("LIST", std::string(70 << 10, 'a')) + Chunk("data", "abcd", 99999))},
+      {"no data chunk after big tags", Wav(fmt + Chunk("LIST", std::string(70 << 10, 'a')))},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    dir.Write("clip.wav", c.bytes);
+    WavInfo whole, read;
+    std::string wholeError, readError;
+    const std::string head = c.bytes.substr(0, std::min<size_t>(c.bytes.size(), 1 << 20));
+    const bool parsed = WavInfo::Parse(head, c.bytes.size(), whole, wholeError);
+    EXPECT_EQ(WavInfo::ReadFile(dir.str() + "/clip.wav", read, readError), parsed) << c.what;
+    EXPECT_EQ(readError, wholeError) << c.what;
+    EXPECT_EQ(read.dataOffset, whole.dataOffset) << c.what;
+    EXPECT_EQ(read.dataBytes, whole.dataBytes) << c.what;
+    EXPECT_EQ(read.sampleRate, whole.sampleRate) << c.what;
+  }
+  WavInfo none;
+  std::string error;
+  EXPECT_FALSE(WavInfo::ReadFile(dir.str() + "/missing.wav", none, error));
+  EXPECT_EQ(error, "cannot be read: No such file or directory");
 }

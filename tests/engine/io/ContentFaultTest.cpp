@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "IoFixture.h"
 
 namespace iotest {
@@ -214,6 +216,31 @@ TEST_F(ContentFaultTest, BrokenDataAssetsAreReportedWithTheirFile) {
           a + "path.json: /fields/next/path: a data asset cannot refer to scene objects by path",
           a + "comp.json: /type: 'IoProbe' is not a data-asset type that can be created",
           a + "absent.json: /: no data asset 'absent'"}));
+}
+
+// A template or data asset is looked for by opening its file once: what is
+// not a regular file there (nothing, a folder, a pipe, a folder path through
+// a file) is missing, not broken, and a pipe must not stall the load.
+TEST_F(ContentFaultTest, OnlyARegularFileIsFoundAndAnythingElseIsMissing) {
+  Put("templates/Real.json", R"({"objects": [{"name": "Real"}]})");
+  Put("templates/Folder.json/inside.txt", "x");
+  Put("templates/plain", "x");
+  ASSERT_EQ(::mkfifo((dir.str() + "/templates/Pipe.json").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {{"Real", true}, {"Absent", false}, {"Folder", false}, {"Pipe", false}, {"plain/x", false}};
+  for (const Case& c : cases) {
+    ContentFaults found;
+    auto r = db.FindTemplate(c.name, found);
+    EXPECT_EQ(r.status, c.found ? AssetDatabase::Status::Loaded : AssetDatabase::Status::Missing) << c.name;
+    EXPECT_TRUE(found.empty()) << c.name;
+  }
+  std::string text, error;
+  EXPECT_FALSE(ContentReader::ReadFile(dir.str() + "/templates/Absent.json", text, error));
+  EXPECT_EQ(error, "cannot read the file: No such file or directory");
+  EXPECT_TRUE(ContentReader::ReadFile(dir.str() + "/templates/Real.json", text, error));
+  EXPECT_EQ(text, R"({"objects": [{"name": "Real"}]})");
 }
 
 }  // namespace
