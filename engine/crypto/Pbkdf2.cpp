@@ -1,8 +1,8 @@
 #include "engine/crypto/Pbkdf2.h"
 
-#include <climits>
+#include <nettle/pbkdf2.h>
 
-#include <openssl/evp.h>
+#include <climits>
 
 namespace engine::crypto {
 
@@ -10,13 +10,12 @@ Bytes Pbkdf2HmacSha1(std::span<const uint8_t> password, std::span<const uint8_t>
                      size_t length) {
   if (iterations < 1 || password.size() > INT_MAX || salt.size() > INT_MAX || length > INT_MAX) return {};
   Bytes out(length);
-  // OpenSSL takes a null password pointer badly; give it a valid one for empty input.
-  static const char kEmpty = 0;
-  const char* pass = password.empty() ? &kEmpty : reinterpret_cast<const char*>(password.data());
-  if (PKCS5_PBKDF2_HMAC_SHA1(pass, static_cast<int>(password.size()), salt.data(),
-                             static_cast<int>(salt.size()), iterations, static_cast<int>(length),
-                             out.data()) != 1)
-    return {};
+  if (length == 0) return out;
+  // Nettle reads no byte of an empty key or salt; give it valid pointers anyway.
+  static const uint8_t kEmpty = 0;
+  pbkdf2_hmac_sha1(password.size(), password.empty() ? &kEmpty : password.data(),
+                   static_cast<unsigned>(iterations), salt.size(), salt.empty() ? &kEmpty : salt.data(),
+                   length, out.data());
   return out;
 }
 

@@ -127,6 +127,10 @@ TEST(Rijndael256Cbc, TheRecordKeyWorksBothWaysWithLibmcrypt) {
   Bytes derived = engine::crypto::Pbkdf2HmacSha1(Bytes(password.begin(), password.end()),
                                                  engine::crypto::Utf16LeBytes(password), 2, 64);
   ASSERT_EQ(derived.size(), 64u);
+  // Records written before keep opening only while these bytes stay.
+  EXPECT_EQ(ToHex(derived.data(), derived.size()),
+            "9d848b2bf4897075b8dcc3719b681493bda63648d46a85698d2d4745ed973cc7"
+            "cf1918fe0247925a1207bc7b1f31d5ac94fad8edfae8c5cf2c86e4cb04c0e2d9");
   Bytes key(derived.begin(), derived.begin() + 32), iv(derived.begin() + 32, derived.end());
   const std::string doc = "<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<root />";
   Bytes text(doc.begin(), doc.end());

@@ -50,8 +50,8 @@ TEST(Base64, RefusesWhatIsNotCanonicalBase64) {
 
 TEST(Pbkdf2HmacSha1, MatchesRfc6070) {
   struct Case {
-    const char* password;
-    const char* salt;
+    std::string_view password;
+    std::string_view salt;
     int iterations;
     size_t length;
     const char* derived;
@@ -61,6 +61,9 @@ TEST(Pbkdf2HmacSha1, MatchesRfc6070) {
       {"password", "salt", 4096, 20, "4b007901b765489abead49d926f721d065a429c1"},
       {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25,
        "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
+      {std::string_view("pass\0word", 9), std::string_view("sa\0lt", 5), 4096, 16,
+       "56fa6aa75548099dcc37d7f03425e0c3"},
+      {"", "salt", 3, 20, "0cebfb1825d38ce91db4a69a0b9e776b2a2323eb"},
   };
   for (auto& c : cases)
     EXPECT_EQ(ToHex(Pbkdf2HmacSha1(B(c.password), B(c.salt), c.iterations, c.length)), c.derived);
