@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -71,6 +74,7 @@ btBroadphaseProxy* RayBroadphase::createProxy(const btVector3& aabbMin, const bt
   if (free_.empty()) {
     i = static_cast<uint32_t>(items_.size());
     items_.emplace_back();
+    spots_.emplace_back();
   } else {
     i = free_.back();
     free_.pop_back();
@@ -167,6 +171,15 @@ struct PairOffer : btDbvt::ICollide {
 
 void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
   const btDbvtVolume box = proxy->leaf->volume;
+  const btVector3 lo = box.Mins(), hi = box.Maxs();
+  int x0, x1, z0, z1;
+  if (!ColumnsUnder(lo, hi, x0, x1, z0, z1)) {
+    PairOffer offer;
+    offer.bp = this;
+    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, offer);
+    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, offer);
+    return;
+  }
   // btDbvt's leaf test (Intersect), as the search makes it. An object's
   // bounds here hold its leaf, so a leaf can only meet the box where the
   // bounds do: the bounds, kept in the item, spare the look into the leaf
@@ -174,13 +187,42 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
   auto meets = [&](const Item& it) {
     return it.proxy != proxy && Intersect(it.bounds, box) && Intersect(it.proxy->leaf->volume, box);
   };
-  if (!GatherItems(box.Mins(), box.Maxs(), meets)) {
-    PairOffer offer;
-    offer.bp = this;
-    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, offer);
-    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, offer);
-    return;
-  }
+  found_.clear();
+  for (uint32_t i : large_)
+    if (meets(items_[i])) found_.push_back(items_[i].proxy);
+  // The columns' flat bounds are the items' bounds across the plane:
+  // Intersect's test of x and z first, on the column's own list. An object
+  // listed in several of the columns looked at is met in each of them.
+  const bool several = x0 != x1 || z0 != z1;
+  const uint32_t walk = several ? NewWalk() : 0;
+  const Flat query{hi.x(), hi.z(), -lo.x(), -lo.z()};
+  auto candidate = [&](uint32_t i) {
+    Item& it = items_[i];
+    if (several) {
+      if (it.seen == walk) return;
+      it.seen = walk;
+    }
+    if (meets(it)) found_.push_back(it.proxy);
+  };
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z) {
+      auto column = columns_.find(Key(x, z));
+      if (column == columns_.end()) continue;
+      const Flat* flats = column->second.flats.data();
+      const uint32_t* listed = column->second.items.data();
+      const size_t n = column->second.items.size();
+#if defined(__SSE2__)
+      const __m128 q = _mm_load_ps(&query.x0);
+      for (size_t k = 0; k < n; ++k)
+        if (_mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(&flats[k].x0), q)) == 0xf) candidate(listed[k]);
+#else
+      for (size_t k = 0; k < n; ++k) {
+        const Flat& f = flats[k];
+        if ((f.x0 <= query.x0) & (f.z0 <= query.z0) & (f.negX1 <= query.negX1) & (f.negZ1 <= query.negZ1))
+          candidate(listed[k]);
+      }
+#endif
+    }
   // Bullet offers every leaf it meets; the cache refuses what the filter
   // refuses (no change) and finds pairs it holds (no change), so only the
   // accepted ones need the search's order: new pairs join in that order.
@@ -298,27 +340,56 @@ void RayBroadphase::Place(uint32_t i, const btDbvtVolume& bounds) {
   }
   const int x0 = ColumnOf(bounds.Mins().x() - kListMargin), x1 = ColumnOf(bounds.Maxs().x() + kListMargin);
   const int z0 = ColumnOf(bounds.Mins().z() - kListMargin), z1 = ColumnOf(bounds.Maxs().z() + kListMargin);
-  if (x0 == it.x0 && x1 == it.x1 && z0 == it.z0 && z1 == it.z1) return;
+  if (x0 == it.x0 && x1 == it.x1 && z0 == it.z0 && z1 == it.z1) {
+    const Spot& spot = spots_[i];
+    if (!spot.column) return;  // an empty box (lo above hi) is listed nowhere
+    const Flat flat = FlatOf(bounds);
+    spot.column->flats[spot.at] = flat;
+    if (x0 != x1 || z0 != z1)
+      for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) {
+          if (x == x0 && z == z0) continue;
+          ColumnList& column = columns_[Key(x, z)];
+          column.flats[PlaceIn(column, i)] = flat;
+        }
+    return;
+  }
   Unlist(i);
   it.x0 = x0, it.x1 = x1, it.z0 = z0, it.z1 = z1;
   List(i);
 }
 
+size_t RayBroadphase::PlaceIn(const ColumnList& column, uint32_t i) const {
+  if (spots_[i].column == &column) return spots_[i].at;
+  return static_cast<size_t>(std::find(column.items.begin(), column.items.end(), i) - column.items.begin());
+}
+
 void RayBroadphase::List(uint32_t i) {
   const Item& it = items_[i];
+  const Flat flat = FlatOf(it.bounds);
   for (int x = it.x0; x <= it.x1; ++x)
-    for (int z = it.z0; z <= it.z1; ++z) columns_[Key(x, z)].push_back(i);
+    for (int z = it.z0; z <= it.z1; ++z) {
+      ColumnList& column = columns_[Key(x, z)];
+      if (x == it.x0 && z == it.z0) spots_[i] = {&column, static_cast<uint32_t>(column.items.size())};
+      column.items.push_back(i);
+      column.flats.push_back(flat);
+    }
 }
 
 void RayBroadphase::Unlist(uint32_t i) {
   Item& it = items_[i];
   for (int x = it.x0; x <= it.x1; ++x)
     for (int z = it.z0; z <= it.z1; ++z) {
-      std::vector<uint32_t>& column = columns_[Key(x, z)];
-      auto at = std::find(column.begin(), column.end(), i);
-      *at = column.back();
-      column.pop_back();
+      ColumnList& column = columns_[Key(x, z)];
+      const size_t at = PlaceIn(column, i);
+      const uint32_t moved = column.items.back();
+      column.items[at] = moved;
+      column.items.pop_back();
+      column.flats[at] = column.flats.back();
+      column.flats.pop_back();
+      if (spots_[moved].column == &column) spots_[moved].at = static_cast<uint32_t>(at);
     }
+  spots_[i] = Spot{};
   it.x0 = it.z0 = 0;
   it.x1 = it.z1 = -1;
 }

@@ -86,7 +86,7 @@ class RayBroadphase : public btDbvtBroadphase {
   /// Items listed in column (x, z); null when none.
   const std::vector<uint32_t>* Column(int x, int z) const {
     auto it = columns_.find(Key(x, z));
-    return it == columns_.end() ? nullptr : &it->second;
+    return it == columns_.end() ? nullptr : &it->second.items;
   }
   /// Items too large for the grid.
   const std::vector<uint32_t>& large() const { return large_; }
@@ -129,7 +129,30 @@ class RayBroadphase : public btDbvtBroadphase {
   std::vector<Item> items_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> slot_;  // by the proxy's unique id; ~0u: none
-  std::unordered_map<uint64_t, std::vector<uint32_t>> columns_;
+  // An item's bounds across the ground plane as its columns list them, the
+  // far sides negated: a box (x0, z0)-(x1, z1) meets it across the plane
+  // when every lane is at most the box's (x1, z1, -x0, -z0), as Intersect
+  // compares them.
+  struct alignas(16) Flat {
+    btScalar x0, z0, negX1, negZ1;
+  };
+  // The items listed in a column and, at the same places, their flat
+  // bounds: the pair search of a crowded column reads these few bytes a
+  // neighbour instead of each neighbour's record.
+  struct ColumnList {
+    std::vector<uint32_t> items;
+    std::vector<Flat> flats;
+  };
+  // Where an item stands in the first column it is listed in.
+  struct Spot {
+    ColumnList* column = nullptr;
+    uint32_t at = 0;
+  };
+  static Flat FlatOf(const btDbvtVolume& v) { return {v.Mins().x(), v.Mins().z(), -v.Maxs().x(), -v.Maxs().z()}; }
+  /// Where item i stands in `column`.
+  size_t PlaceIn(const ColumnList& column, uint32_t i) const;
+  std::unordered_map<uint64_t, ColumnList> columns_;
+  std::vector<Spot> spots_;  // by item
   std::vector<uint32_t> large_;
   uint32_t walk_ = 0;
   std::vector<btDbvtProxy*> found_;  // rayTest's, kept between calls

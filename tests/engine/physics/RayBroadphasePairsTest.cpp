@@ -159,4 +159,18 @@ TEST(RayBroadphasePairs, ACreepingCrowdLeavesThePairCacheAsBulletWould) {
   EXPECT_GT(t.Pairs(t.bullet).size(), 50u);
 }
 
+TEST(RayBroadphasePairs, AnEmptyBoxIsListedNowhereAndMayMoveAgain) {
+  // A box whose low corner lies above its high one reaches no column; set
+  // again (its leaf moves), it must still be found nowhere, and leave.
+  engine::RayBroadphase bp;
+  btBroadphaseProxy* near = bp.createProxy(btVector3(0, 0, 0), btVector3(1, 1, 1), 0, nullptr, 1, 1, nullptr);
+  // Across a column's edge (16 m): its first column lies beyond its last.
+  const btVector3 lo(17, 3, 3), hi(15, 2, 2);
+  btBroadphaseProxy* empty = bp.createProxy(lo, hi, 0, nullptr, 1, 1, nullptr);
+  for (float step : {0.25f, 0.5f, 40.f}) bp.setAabb(empty, lo + btVector3(step, 0, 0), hi + btVector3(step, 0, 0), nullptr);
+  bp.destroyProxy(empty, nullptr);
+  bp.destroyProxy(near, nullptr);
+  EXPECT_EQ(bp.getOverlappingPairCache()->getNumOverlappingPairs(), 0);
+}
+
 }  // namespace
