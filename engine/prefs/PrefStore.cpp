@@ -1,6 +1,9 @@
 #include "engine/prefs/PrefStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -146,6 +149,58 @@ Inspection Inspect(sqlite3* db) {
   return r;
 }
 
+// How a new store was made beside its path.
+enum class Aside { Placed, Taken, Failed, Unsupported };
+
+// Makes a complete new store (WAL mode, the table, our mark) under a name of
+// its own beside `path`, syncs it once and links it into place: the file
+// appears whole or not at all, for one sync. Made in place, the switch to
+// WAL alone syncs four times (journal, folder, journal again, file). Nothing
+// of the player is in it yet: the folder entry becomes durable with the log's
+// first sync, and a store lost before that is simply made again.
+Aside MakeAside(const std::string& path, const char* vfs, std::string& err) {
+  static std::atomic<unsigned> serial{0};
+  const std::string temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+  auto removeTemp = [&temp] {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((temp + suffix).c_str());
+  };
+  removeTemp();  // left by a process of the same number that died here
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+  bool ok = rc == SQLITE_OK;
+  if (ok) sqlite3_extended_result_codes(db, 1);
+  // No journal and no syncs while it is built: until it is linked, no one
+  // else can see the file, and a crash only leaves it behind.
+  const std::string build =
+      "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF; BEGIN; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT "
+      "NULL, type INTEGER NOT NULL, value) WITHOUT ROWID; PRAGMA application_id=" +
+      std::to_string(kApplicationId) + "; COMMIT;";
+  std::string mode;
+  ok = ok && Exec(db, build.c_str(), err) && Text(db, "PRAGMA journal_mode=WAL", mode, err);
+  if (ok && mode != "wal") {
+    err = "its journal mode is '" + mode + "', not 'wal'";
+    ok = false;
+  }
+  if (ok) {
+    sqlite3_file* file = nullptr;
+    ok = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+         file->pMethods && (rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL)) == SQLITE_OK;
+    if (!ok) err = std::string("it could not be synced (") + sqlite3_errstr(rc ? rc : SQLITE_IOERR) + ")";
+  } else if (err.empty()) {
+    err = ErrorOf(db);
+  }
+  sqlite3_close(db);
+  if (!ok) {
+    removeTemp();
+    return Aside::Failed;
+  }
+  Aside result = Aside::Placed;
+  if (::link(temp.c_str(), path.c_str()) != 0)
+    result = errno == EEXIST ? Aside::Taken : Aside::Unsupported;  // another program made it first
+  removeTemp();
+  return result;
+}
+
 }  // namespace
 
 namespace {
@@ -202,8 +257,26 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, const PrefSt
     if (ec) return fail("cannot create its folder (" + ec.message() + ")");
   }
 
+  bool placed = false;  // a complete empty store was linked into place
+  if (!exists && !options.readOnly) {
+    std::string err;
+    switch (MakeAside(path, vfs, err)) {
+      case Aside::Placed:
+        placed = true;
+        fresh = false;  // it has its table (with nothing in it) and our mark
+        break;
+      case Aside::Taken:  // someone else's new file: inspected like any other
+        if (!std::filesystem::exists(p, ec)) return fail("its name is taken by a link to nothing");
+        return Open(path, options);
+      case Aside::Failed:
+        return fail(err);
+      case Aside::Unsupported:
+        break;  // a file system without links: made in place below
+    }
+  }
+
   if (!options.readOnly) {
-    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    const int flags = SQLITE_OPEN_READWRITE | (exists || placed ? 0 : SQLITE_OPEN_CREATE);
     if (!connect(flags, db)) return fail(db->Error());
     std::string err, mode, sync;
     if (!Text(db->db, "PRAGMA journal_mode=WAL", mode, err)) return fail(err);
@@ -239,8 +312,9 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, const PrefSt
         case kInt: {
           const sqlite3_int64 v = sqlite3_column_int64(all, 2);
           if (v < INT_MIN || v > INT_MAX) {
-            Log::Warning(Format("[PrefStore] {0}: the value of '{1}' ({2}) does not fit an int and is ignored",
-                                path, k, std::to_string(v)));
+            Log::Warning(
+                Format("[PrefStore] {0}: the value of '{1}' ({2}) does not fit an int and is ignored", path,
+                       k, std::to_string(v)));
             break;
           }
           store->values_[k] = static_cast<int>(v);
@@ -318,7 +392,9 @@ bool PrefStore::SetFloat(std::string_view key, float value) {
   return Set(key, value);
 }
 
-bool PrefStore::SetString(std::string_view key, std::string_view value) { return Set(key, std::string(value)); }
+bool PrefStore::SetString(std::string_view key, std::string_view value) {
+  return Set(key, std::string(value));
+}
 
 bool PrefStore::Set(std::string_view key, Value value) {
   auto it = values_.find(key);

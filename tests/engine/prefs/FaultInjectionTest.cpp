@@ -117,6 +117,10 @@ TEST(PrefStoreFaults, EveryInjectedFailureIsReportedAndWrittenAgainLater) {
         // The fault hit the opening: reported, and the game runs on in memory.
         EXPECT_EQ(vfs.Injected(), 1);
         EXPECT_FALSE(store->failure().empty());
+        // A store that could not be made leaves no file of its own behind.
+        const auto folder = std::filesystem::path(path.str()).parent_path();
+        for (auto& e : std::filesystem::directory_iterator(folder))
+          EXPECT_EQ(e.path().string().rfind(path.str() + ".new-", 0), std::string::npos) << e.path();
         continue;
       }
       Model acked;  // what the file held after the last step that said yes

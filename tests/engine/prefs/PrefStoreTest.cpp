@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -220,6 +221,44 @@ TEST(PrefStore, ReportsAFolderThatCannotBeMade) {
   auto store = PrefStore::Open(file + "/vantor/prefs.db");
   EXPECT_FALSE(store->IsPersistent());
   EXPECT_EQ(log.Count(LogLevel::Error, file + "/vantor/prefs.db"), 1u);
+}
+
+// A new store is made complete beside its name and linked into place: it
+// is ours (mark, table, WAL) from the first moment, nothing is left beside
+// it, and a name already taken is never overwritten.
+TEST(PrefStore, ANewStoreAppearsWholeAndLeavesNothingBeside) {
+  testsupport::TempDir dir;
+  auto files = [&dir] {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir.str()))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::string path = dir.str() + "/prefs.db";
+  {
+    auto store = PrefStore::Open(path);
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_EQ(files(), (std::vector<std::string>{"prefs.db", "prefs.db-shm", "prefs.db-wal"}));
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u) << "nothing is written before the first value";
+    EXPECT_EQ(PragmaOf(path, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(PragmaOf(path, "PRAGMA application_id"), "1448104518");
+    EXPECT_EQ(PragmaOf(path, "SELECT count(*) FROM prefs"), "0");
+    EXPECT_EQ(PragmaOf(path, "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(store->SetInt("coins", 5));
+  }
+  EXPECT_EQ(files(), std::vector<std::string>{"prefs.db"});
+  EXPECT_EQ(PrefStore::Open(path)->GetInt("coins"), 5);
+
+  // A link to nothing holds the name: refused, and the link stays as it was.
+  const std::string dangling = dir.str() + "/dangling.db";
+  std::filesystem::create_symlink(dir.str() + "/nowhere.db", dangling);
+  LogCapture log;
+  auto refused = PrefStore::Open(dangling);
+  EXPECT_FALSE(refused->IsPersistent());
+  EXPECT_EQ(log.Count(LogLevel::Error, dangling), 1u);
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_EQ(files(), (std::vector<std::string>{"dangling.db", "prefs.db"}));
 }
 
 TEST(PlayerPrefs, DefaultPathFollowsTheSettings) {
