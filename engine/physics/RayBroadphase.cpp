@@ -104,6 +104,18 @@ void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
                             btDispatcher* dispatcher) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
   if (aabbMin == p->m_aabbMin && aabbMax == p->m_aabbMax && Restage(p)) return;
+  if (p->stage != STAGECOUNT) {
+    // A dynamic leaf that meets and holds the new box stays as it is
+    // (btDbvt::update's first test): Bullet's books and the box change,
+    // the bounds (which hold the leaf) do not.
+    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    if (Intersect(p->leaf->volume, box) && p->leaf->volume.Contain(box)) {
+      Restage(p);
+      p->m_aabbMin = aabbMin;
+      p->m_aabbMax = aabbMax;
+      return;
+    }
+  }
   uint32_t* slot = SlotOf(proxy);
   if (m_deferedcollide || !slot) {
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);

@@ -65,6 +65,11 @@ struct Twin {
     ASSERT_EQ(ours.m_newpairs, bullet.m_newpairs) << when << " of step " << step;
     ASSERT_EQ(Stages(ours), Stages(bullet)) << when << " of step " << step;
     ASSERT_EQ(ours.m_updates_call, bullet.m_updates_call) << when << " of step " << step;
+    // The boxes as last set (a box that stays in its leaf is still taken).
+    for (size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(a[i]->m_aabbMin, b[i]->m_aabbMin) << when << " of step " << step << ", object " << i;
+      ASSERT_EQ(a[i]->m_aabbMax, b[i]->m_aabbMax) << when << " of step " << step << ", object " << i;
+    }
   }
 };
 
