@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -207,7 +208,6 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
   // listed in several of the columns looked at is met in each of them.
   const bool several = x0 != x1 || z0 != z1;
   const uint32_t walk = several ? NewWalk() : 0;
-  const Flat query{hi.x(), hi.z(), -lo.x(), -lo.z()};
   auto candidate = [&](uint32_t i) {
     Item& it = items_[i];
     if (several) {
@@ -216,24 +216,30 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
     }
     if (meets(it)) found_.push_back(it.proxy);
   };
+  const Flat query{hi.x(), hi.z(), -lo.x(), -lo.z()};
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z) {
       auto column = columns_.find(Key(x, z));
       if (column == columns_.end()) continue;
-      const Flat* flats = column->second.flats.data();
       const uint32_t* listed = column->second.items.data();
-      const size_t n = column->second.items.size();
+      size_t first = 0;  // the item of the quad's first lane
+      for (const Quad& q : column->second.quads) {
 #if defined(__SSE2__)
-      const __m128 q = _mm_load_ps(&query.x0);
-      for (size_t k = 0; k < n; ++k)
-        if (_mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(&flats[k].x0), q)) == 0xf) candidate(listed[k]);
+        const __m128 in = _mm_and_ps(
+            _mm_and_ps(_mm_cmple_ps(_mm_load_ps(q.x0), _mm_set1_ps(query.x0)),
+                       _mm_cmple_ps(_mm_load_ps(q.z0), _mm_set1_ps(query.z0))),
+            _mm_and_ps(_mm_cmple_ps(_mm_load_ps(q.negX1), _mm_set1_ps(query.negX1)),
+                       _mm_cmple_ps(_mm_load_ps(q.negZ1), _mm_set1_ps(query.negZ1))));
+        for (unsigned lanes = static_cast<unsigned>(_mm_movemask_ps(in)); lanes; lanes &= lanes - 1)
+          candidate(listed[first + static_cast<size_t>(__builtin_ctz(lanes))]);
 #else
-      for (size_t k = 0; k < n; ++k) {
-        const Flat& f = flats[k];
-        if ((f.x0 <= query.x0) & (f.z0 <= query.z0) & (f.negX1 <= query.negX1) & (f.negZ1 <= query.negZ1))
-          candidate(listed[k]);
-      }
+        for (int k = 0; k < 4; ++k)
+          if ((q.x0[k] <= query.x0) & (q.z0[k] <= query.z0) & (q.negX1[k] <= query.negX1) &
+              (q.negZ1[k] <= query.negZ1))
+            candidate(listed[first + static_cast<size_t>(k)]);
 #endif
+        first += 4;
+      }
     }
   // Bullet offers every leaf it meets; the cache refuses what the filter
   // refuses (no change) and finds pairs it holds (no change), so only the
@@ -356,13 +362,13 @@ void RayBroadphase::Place(uint32_t i, const btDbvtVolume& bounds) {
     const Spot& spot = spots_[i];
     if (!spot.column) return;  // an empty box (lo above hi) is listed nowhere
     const Flat flat = FlatOf(bounds);
-    spot.column->flats[spot.at] = flat;
+    spot.column->Set(spot.at, flat);
     if (x0 != x1 || z0 != z1)
       for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
           if (x == x0 && z == z0) continue;
           ColumnList& column = columns_[Key(x, z)];
-          column.flats[PlaceIn(column, i)] = flat;
+          column.Set(PlaceIn(column, i), flat);
         }
     return;
   }
@@ -383,8 +389,7 @@ void RayBroadphase::List(uint32_t i) {
     for (int z = it.z0; z <= it.z1; ++z) {
       ColumnList& column = columns_[Key(x, z)];
       if (x == it.x0 && z == it.z0) spots_[i] = {&column, static_cast<uint32_t>(column.items.size())};
-      column.items.push_back(i);
-      column.flats.push_back(flat);
+      column.Push(i, flat);
     }
 }
 
@@ -395,15 +400,42 @@ void RayBroadphase::Unlist(uint32_t i) {
       ColumnList& column = columns_[Key(x, z)];
       const size_t at = PlaceIn(column, i);
       const uint32_t moved = column.items.back();
-      column.items[at] = moved;
-      column.items.pop_back();
-      column.flats[at] = column.flats.back();
-      column.flats.pop_back();
+      column.Erase(at);
       if (spots_[moved].column == &column) spots_[moved].at = static_cast<uint32_t>(at);
     }
   spots_[i] = Spot{};
   it.x0 = it.z0 = 0;
   it.x1 = it.z1 = -1;
+}
+
+void RayBroadphase::ColumnList::Push(uint32_t i, const Flat& f) {
+  if (items.size() % 4 == 0) {
+    constexpr btScalar none = std::numeric_limits<btScalar>::quiet_NaN();
+    quads.push_back({{none, none, none, none}, {none, none, none, none}, {none, none, none, none},
+                     {none, none, none, none}});
+  }
+  items.push_back(i);
+  Set(items.size() - 1, f);
+}
+
+void RayBroadphase::ColumnList::Set(size_t k, const Flat& f) {
+  Quad& q = quads[k / 4];
+  q.x0[k % 4] = f.x0, q.z0[k % 4] = f.z0, q.negX1[k % 4] = f.negX1, q.negZ1[k % 4] = f.negZ1;
+}
+
+void RayBroadphase::ColumnList::Erase(size_t k) {
+  const size_t last = items.size() - 1;
+  const Quad& from = quads[last / 4];
+  const size_t lane = last % 4;
+  Set(k, {from.x0[lane], from.z0[lane], from.negX1[lane], from.negZ1[lane]});
+  items[k] = items[last];
+  items.pop_back();
+  if (lane == 0) {
+    quads.pop_back();
+  } else {
+    constexpr btScalar none = std::numeric_limits<btScalar>::quiet_NaN();
+    Set(last, {none, none, none, none});
+  }
 }
 
 uint32_t RayBroadphase::NewWalk() {

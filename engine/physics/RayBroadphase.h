@@ -131,17 +131,26 @@ class RayBroadphase : public btDbvtBroadphase {
   std::vector<uint32_t> slot_;  // by the proxy's unique id; ~0u: none
   // An item's bounds across the ground plane as its columns list them, the
   // far sides negated: a box (x0, z0)-(x1, z1) meets it across the plane
-  // when every lane is at most the box's (x1, z1, -x0, -z0), as Intersect
+  // when every side is at most the box's (x1, z1, -x0, -z0), as Intersect
   // compares them.
-  struct alignas(16) Flat {
+  struct Flat {
     btScalar x0, z0, negX1, negZ1;
   };
-  // The items listed in a column and, at the same places, their flat
-  // bounds: the pair search of a crowded column reads these few bytes a
-  // neighbour instead of each neighbour's record.
+  // Four items' flat bounds side by side, so that four are tested at once.
+  struct alignas(16) Quad {
+    btScalar x0[4], z0[4], negX1[4], negZ1[4];
+  };
+  // The items listed in a column and their flat bounds: item k's in
+  // quads[k / 4], lane k % 4 (lanes past the last item hold NaN, which
+  // meets nothing). The pair search of a crowded column reads these 16
+  // bytes a neighbour instead of each neighbour's record.
   struct ColumnList {
     std::vector<uint32_t> items;
-    std::vector<Flat> flats;
+    std::vector<Quad> quads;
+    void Push(uint32_t i, const Flat& f);
+    void Set(size_t k, const Flat& f);
+    /// Takes item k out; the last one takes its place.
+    void Erase(size_t k);
   };
   // Where an item stands in the first column it is listed in.
   struct Spot {
