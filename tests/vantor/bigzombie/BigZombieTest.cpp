@@ -42,6 +42,18 @@ class PushCounter : public Vantor::Game::UnitBase {
   std::vector<BulletType> types;
 };
 
+// Throws a laser's switch from its own Update, once, when armed.
+class LaserSwitch : public Behaviour {
+ public:
+  void Update() override {
+    if (laser && armed) laser->SetShowLaser(true);
+    armed = false;
+  }
+  LaserManager* laser = nullptr;
+  bool armed = false;
+};
+const auto kLaserSwitch = engine::Register<LaserSwitch, Behaviour>("TestLaserSwitch");
+
 // A flat world, a stand-in car whose body collider sits one level below it
 // (as on the real car), and a robot template built in code with its six
 // clips, body renderer and head lasers.
@@ -487,6 +499,46 @@ TEST_F(RobotScene, ABurstStartsTheSecondFrameAfterTheSwitchWhateverTheIdleTime) 
     Frames(1);
     EXPECT_TRUE(laser->laserSound->isPlaying()) << idle;
     w.DestroyImmediate(h);
+  }
+}
+
+// Idle lasers with the switch off sleep. A switch thrown by a behaviour
+// during the Update pass wakes them in the frame it is thrown: StIdle hands
+// over in that frame when their place in the pass is still ahead, in the next
+// when it has passed, as when they were called every frame.
+TEST_F(RobotScene, SleepingLasersWakeInTheFrameOfASwitchThrownDuringUpdate) {
+  AudioClip beam("beam", 1.0f);
+  auto* source = head->AddComponent<AudioSource>();
+  source->SetClip(&beam);
+  source->SetLoop(true);
+  for (bool ahead : {true, false}) {
+    LaserSwitch* sw = nullptr;
+    auto newSwitch = [&] { sw = w.CreateGameObject("switch")->AddComponent<LaserSwitch>(); };
+    if (ahead) newSwitch();
+    GameObject* h = w.Instantiate(*head, Vec3(0, 2, 0), Math::Identity);
+    if (!ahead) newSwitch();
+    auto* laser = h->GetComponent<LaserManager>();
+    sw->laser = laser;
+    Frames(3);
+    EXPECT_TRUE(laser->asleep()) << ahead;
+    sw->armed = true;
+    Frames(1);
+    EXPECT_TRUE(laser->showLaser()) << ahead;
+    EXPECT_EQ(LaserIn(laser, &LaserManager::StStart), ahead) << ahead;
+    Frames(1);
+    EXPECT_TRUE(LaserIn(laser, &LaserManager::StStart)) << ahead;
+    EXPECT_EQ(laser->laserSound->isPlaying(), ahead) << ahead;
+    Frames(1);
+    EXPECT_TRUE(laser->laserSound->isPlaying()) << ahead;
+    EXPECT_FALSE(laser->asleep()) << ahead;
+    // Off again: the burst ends and the lasers sleep once idle.
+    laser->SetShowLaser(false);
+    Frames(5);
+    EXPECT_TRUE(LaserIn(laser, &LaserManager::StIdle)) << ahead;
+    EXPECT_FALSE(laser->laserSound->isPlaying()) << ahead;
+    EXPECT_TRUE(laser->asleep()) << ahead;
+    w.DestroyImmediate(h);
+    w.DestroyImmediate(sw->gameObject());
   }
 }
 

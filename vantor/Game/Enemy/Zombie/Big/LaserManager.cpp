@@ -29,9 +29,20 @@ void LaserManager::Start() {
 
 void LaserManager::Update() {
   if (!state) return;
-  // StIdle with the lasers off only pauses again: no need to resume it.
-  if (!showLaser_ && *state == idle_) return;
+  // StIdle with the lasers off only pauses again: no need to resume it, nor
+  // to be called at all until the switch (SetShowLaser wakes it).
+  if (!showLaser_ && *state == idle_) {
+    world()->Sleep(this);
+    return;
+  }
   state->Update();
+}
+
+void LaserManager::SetShowLaser(bool v) {
+  showLaser_ = v;
+  // Woken where its list is being run, it is called there if its place is
+  // still ahead, as an Update that had only returned would have been.
+  if (v && asleep()) world()->Wake(this);
 }
 
 void LaserManager::ShowLines(bool on) {

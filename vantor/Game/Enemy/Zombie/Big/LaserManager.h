@@ -36,7 +36,8 @@ class LaserManager : public engine::Behaviour {
   void HitUnit(engine::GameObject* gObject, const engine::Vec3& direction, float force);
 
   bool showLaser() const { return showLaser_; }
-  void SetShowLaser(bool v) { showLaser_ = v; }
+  /// Switches the beams; switched on, idle lasers wake for their next Update.
+  void SetShowLaser(bool v);
 
   engine::BoolRoutine StIdle();
   engine::BoolRoutine StStart();
