@@ -14,6 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
+#include "vantor/Game/Enemy/Zombie/PoseUnderParent.h"
 #include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "vantor/Game/LayersManager.h"
@@ -186,6 +187,61 @@ TEST_F(ZombieScene, WhereNothingIsDrawnAZombieTurnsWhenTheGameReadsItsSprite) {
   other->angleToCar();  // reads the sprite
   const Quat kept = other->sprite->localRotation();
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(kept[k], q[k], 1e-6f) << k;
+}
+
+// The sprite's world position worked out from its parent's pose is the one
+// the sprite itself reports, bit for bit, whatever the chain above it and
+// whatever was read or moved before.
+TEST(PoseUnderParentTest, AgreesWithTheChildsOwnWorldPosition) {
+  using Vantor::Game::Enemy::Zombie::PoseUnder;
+  World w;
+  struct Case {
+    const char* what;
+    Vec3 top, parentLocal, child;  // positions: the grandparent's, the parent's local, the child's local
+    Quat topTurn, parentTurn;
+    Vec3 topScale, parentScale;
+    bool readBefore;  // the child's pose read, then the chain moved again
+  };
+  const Quat q1 = Math::AngleAxis(37.5f, Math::Normalized(Vec3(0.3f, 1, -0.2f)));
+  const Quat q2 = Math::AngleAxis(-123.f, Math::Up);
+  const Case cases[] = {
+      {"all at rest", Vec3(0), Vec3(0), Vec3(0), Math::Identity, Math::Identity, Vec3(1), Vec3(1), false},
+      {"an offset child", Vec3(0), Vec3(3, 0, -2), Vec3(0.1f, 1.7f, 0.3f), Math::Identity, Math::Identity,
+       Vec3(1), Vec3(1), false},
+      {"a turned parent", Vec3(0), Vec3(12.5f, 0, -7.25f), Vec3(0.1f, 1.7f, 0.3f), Math::Identity, q2, Vec3(1),
+       Vec3(1), false},
+      {"turned and scaled all the way up", Vec3(-40.1f, 2, 33.3f), Vec3(12.5f, 0.5f, -7.25f),
+       Vec3(0.1f, 1.7f, 0.3f), q1, q2, Vec3(1.5f, 0.5f, 2), Vec3(0.9f, 1.1f, 1.3f), false},
+      {"read, then moved again", Vec3(-40.1f, 2, 33.3f), Vec3(12.5f, 0.5f, -7.25f), Vec3(0.1f, 1.7f, 0.3f), q1,
+       q2, Vec3(1.5f, 0.5f, 2), Vec3(0.9f, 1.1f, 1.3f), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* top = w.CreateGameObject("top");
+    GameObject* parent = w.CreateGameObject("parent", top->transform());
+    GameObject* child = w.CreateGameObject("child", parent->transform());
+    child->transform()->SetLocalPosition(c.child);
+    auto place = [&](float by) {
+      top->transform()->SetLocalPosition(c.top + Vec3(by));
+      top->transform()->SetLocalRotation(c.topTurn);
+      top->transform()->SetLocalScale(c.topScale);
+      parent->transform()->SetLocalPosition(c.parentLocal - Vec3(by));
+      parent->transform()->SetLocalRotation(c.parentTurn);
+      parent->transform()->SetLocalScale(c.parentScale);
+    };
+    place(0.37f);
+    if (c.readBefore) (void)child->transform()->position();
+    place(0);
+    const auto got = PoseUnder(*child->transform());  // first: nothing below the top read yet
+    const Vec3 want = child->transform()->position();
+    const Quat wantTurn = parent->transform()->rotation();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(got.position[k], want[k]) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(got.parentRotation[k], wantTurn[k]) << k;
+    // A transform without a parent stands where its local position says.
+    const auto alone = PoseUnder(*top->transform());
+    EXPECT_EQ(alone.position, top->transform()->position());
+    EXPECT_EQ(alone.parentRotation, Math::Identity);
+  }
 }
 
 // The robots' long ray for the car is asked first whether it passes wide of

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "vantor/Game/Car/Car.h"
+#include "vantor/Game/Enemy/Zombie/PoseUnderParent.h"
 #include "vantor/Game/Enemy/Zombie/ZombieSleep.h"
 #include "vantor/Game/Utils.h"
 
@@ -71,11 +72,12 @@ bool ZombieSmall::RestFrame() {
     engine::Vec3 c = carPos;
     c.y = 0;
     SetDirection(c - p);
-    if (engine::Transform* s = sprite.get()) {
-      engine::Vec3 d = c - s->position();
+    if (const engine::Transform* s = sprite.get()) {
+      const PoseUnderParent sp = PoseUnder(*s);
+      engine::Vec3 d = c - sp.position;
       if (engine::Math::SqrMagnitude(d) >= 1e-12f) {
         facingDir_ = d;
-        facingParent_ = s->parent() ? s->parent()->rotation() : engine::Math::Identity;
+        facingParent_ = sp.parentRotation;
         facingWaits_ = true;
       }
     }
@@ -98,8 +100,9 @@ void ZombieSmall::MaySleep() {
   sleep_.sprite = false;
   if (engine::Transform* s = sprite.get(); s && rest_.looks) {
     sleep_.sprite = true;
-    sleep_.spritePos = s->position();
-    sleep_.spriteParent = s->parent() ? s->parent()->rotation() : engine::Math::Identity;
+    const PoseUnderParent sp = PoseUnder(*s);
+    sleep_.spritePos = sp.position;
+    sleep_.spriteParent = sp.parentRotation;
   }
 }
 
@@ -161,10 +164,11 @@ void ZombieSmall::LookToCarLazily() {
   engine::Vec3 c;
   if (!HeadForCar(c) || !sprite) return;
   // As Transform::LookAt: no turn for a target on the sprite.
-  engine::Vec3 d = c - sprite->position();
+  const PoseUnderParent sp = PoseUnder(*sprite);
+  engine::Vec3 d = c - sp.position;
   if (engine::Math::SqrMagnitude(d) < 1e-12f) return;
   facingDir_ = d;
-  facingParent_ = sprite->parent() ? sprite->parent()->rotation() : engine::Math::Identity;
+  facingParent_ = sp.parentRotation;
   facingWaits_ = true;
 }
 
