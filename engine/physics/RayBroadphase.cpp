@@ -137,7 +137,7 @@ void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, 
     const btDbvtVolume need = Needed(p);
     if (!Same(need, items_[*slot].bounds)) Place(*slot, need);
   }
-  if (leafMoved) FindPairs(p);
+  if (leafMoved) FindPairs(p, *slot);
 }
 
 bool RayBroadphase::Restage(btBroadphaseProxy* proxy) {
@@ -182,11 +182,16 @@ struct PairOffer : btDbvt::ICollide {
 
 }  // namespace
 
-void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
+void RayBroadphase::FindPairs(btDbvtProxy* proxy, uint32_t self) {
   const btDbvtVolume box = proxy->leaf->volume;
   const btVector3 lo = box.Mins(), hi = box.Maxs();
-  int x0, x1, z0, z1;
-  if (!ColumnsUnder(lo, hi, x0, x1, z0, z1)) {
+  // The columns the object is listed in reach beyond its leaf (its bounds
+  // hold the leaf), so every object listed under the leaf is listed there.
+  const Item& mover = items_[self];
+  const bool listed = !mover.large && mover.x0 <= mover.x1 && mover.z0 <= mover.z1;
+  int x0 = mover.x0, x1 = mover.x1, z0 = mover.z0, z1 = mover.z1;
+  if (listed ? static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kGatherColumns
+             : !ColumnsUnder(lo, hi, x0, x1, z0, z1)) {
     PairOffer offer;
     offer.bp = this;
     m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, offer);
@@ -219,11 +224,17 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
   const Flat query{hi.x(), hi.z(), -lo.x(), -lo.z()};
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z) {
-      auto column = columns_.find(Key(x, z));
-      if (column == columns_.end()) continue;
-      const uint32_t* listed = column->second.items.data();
+      const ColumnList* column;
+      if (listed && !several) {
+        column = spots_[self].column;  // its only column
+      } else {
+        auto at = columns_.find(Key(x, z));
+        if (at == columns_.end()) continue;
+        column = &at->second;
+      }
+      const uint32_t* items = column->items.data();
       size_t first = 0;  // the item of the quad's first lane
-      for (const Quad& q : column->second.quads) {
+      for (const Quad& q : column->quads) {
 #if defined(__SSE2__)
         const __m128 in = _mm_and_ps(
             _mm_and_ps(_mm_cmple_ps(_mm_load_ps(q.x0), _mm_set1_ps(query.x0)),
@@ -231,12 +242,12 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy) {
             _mm_and_ps(_mm_cmple_ps(_mm_load_ps(q.negX1), _mm_set1_ps(query.negX1)),
                        _mm_cmple_ps(_mm_load_ps(q.negZ1), _mm_set1_ps(query.negZ1))));
         for (unsigned lanes = static_cast<unsigned>(_mm_movemask_ps(in)); lanes; lanes &= lanes - 1)
-          candidate(listed[first + static_cast<size_t>(__builtin_ctz(lanes))]);
+          candidate(items[first + static_cast<size_t>(__builtin_ctz(lanes))]);
 #else
         for (int k = 0; k < 4; ++k)
           if ((q.x0[k] <= query.x0) & (q.z0[k] <= query.z0) & (q.negX1[k] <= query.negX1) &
               (q.negZ1[k] <= query.negZ1))
-            candidate(listed[first + static_cast<size_t>(k)]);
+            candidate(items[first + static_cast<size_t>(k)]);
 #endif
         first += 4;
       }

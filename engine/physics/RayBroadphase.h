@@ -120,7 +120,8 @@ class RayBroadphase : public btDbvtBroadphase {
   bool GatherItems(const btVector3& lo, const btVector3& hi, const Test& test);
   /// Bullet's pair search for a box that left its leaf: every other leaf
   /// that meets it, offered to the pair cache in the search's order.
-  void FindPairs(btDbvtProxy* proxy);
+  /// `self` is the proxy's item, its bounds set for the leaf.
+  void FindPairs(btDbvtProxy* proxy, uint32_t self);
   /// Hands the gathered objects to `callback`.
   void HandOn(btBroadphaseAabbCallback& callback);
   /// The columns under the box lo-hi; false when they are too many to look at.
