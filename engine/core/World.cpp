@@ -141,7 +141,7 @@ World::~World() {
   impl_->pendingStart.clear();
   for (auto& l : impl_->lists) l.Clear();
   impl_->objects.clear();
-  systemOrder_ = std::make_shared<const std::vector<WorldSystem*>>();
+  systemOrder_ = std::make_shared<const SystemLists>();
   systemSlots_.clear();
   systems_.clear();
 }
@@ -925,13 +925,34 @@ size_t World::NextSystemSlot() {
 void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
   WorldSystem* raw = sys.get();
   systems_.emplace(key, std::move(sys));
-  // A new list, not an edit: a phase walking the old one keeps it.
-  auto order = std::make_shared<std::vector<WorldSystem*>>(*systemOrder_);
-  order->push_back(raw);
-  std::stable_sort(order->begin(), order->end(),
-                   [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
-  systemOrder_ = std::move(order);
+  // New lists, not an edit: a phase walking the old one keeps it.
+  auto lists = std::make_shared<SystemLists>(*systemOrder_);
+  auto byOrder = [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); };
+  lists->all.push_back(raw);
+  std::stable_sort(lists->all.begin(), lists->all.end(), byOrder);
+  // The same order in every phase: where it joins among the others of its
+  // order is where it stands in `all`.
+  for (auto& phase : lists->phase) {
+    phase.push_back(raw);
+    std::stable_sort(phase.begin(), phase.end(), byOrder);
+  }
+  systemOrder_ = std::move(lists);
 }
+
+void World::Idle(WorldSystem* s, WorldSystem::Phase p) {
+  const auto& now = systemOrder_->phase[p];
+  if (std::find(now.begin(), now.end(), s) == now.end()) return;
+  auto lists = std::make_shared<SystemLists>(*systemOrder_);
+  auto& phase = lists->phase[p];
+  phase.erase(std::find(phase.begin(), phase.end(), s));
+  systemOrder_ = std::move(lists);
+}
+
+void WorldSystem::FixedStep(float) { world_.Idle(this, kFixedStep); }
+void WorldSystem::BeginFrame() { world_.Idle(this, kBeginFrame); }
+void WorldSystem::PostUpdate() { world_.Idle(this, kPostUpdate); }
+void WorldSystem::PostLateUpdate() { world_.Idle(this, kPostLateUpdate); }
+void WorldSystem::Render() { world_.Idle(this, kRender); }
 
 // --- the frame --------------------------------------------------------------
 
@@ -1007,25 +1028,25 @@ void World::Frame(float dt) {
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += step;
     RunList(im.lists[kFixed], [](Behaviour* b) { b->FixedUpdate(); });
-    for (WorldSystem* s : Systems()) s->FixedStep(time_.fixedDeltaTime);
+    for (WorldSystem* s : Systems(WorldSystem::kFixedStep)) s->FixedStep(time_.fixedDeltaTime);
     time_.deltaTime = saved;
     time_.inFixedStep = false;
   }
 
   // 4. input
-  for (WorldSystem* s : Systems()) s->BeginFrame();
+  for (WorldSystem* s : Systems(WorldSystem::kBeginFrame)) s->BeginFrame();
   // 5. Update
   RunList(im.lists[kUpdate], [](Behaviour* b) { b->Update(); });
   // 6. sequences, then animation and tweens
   ResumeSequences(im.coroutines, time_, false, im.resuming);
-  for (WorldSystem* s : Systems()) s->PostUpdate();
+  for (WorldSystem* s : Systems(WorldSystem::kPostUpdate)) s->PostUpdate();
   // 7. scene loads
   ProcessSceneLoads();
   // 8. LateUpdate
   RunList(im.lists[kLate], [](Behaviour* b) { b->LateUpdate(); });
-  for (WorldSystem* s : Systems()) s->PostLateUpdate();
+  for (WorldSystem* s : Systems(WorldSystem::kPostLateUpdate)) s->PostLateUpdate();
   // 9. render
-  for (WorldSystem* s : Systems()) s->Render();
+  for (WorldSystem* s : Systems(WorldSystem::kRender)) s->Render();
   // 10. end of frame
   ResumeSequences(im.coroutines, time_, true, im.resuming);
   // 11. destruction

@@ -41,14 +41,19 @@ class WorldSystem {
   virtual ~WorldSystem() = default;
   /// Systems run in ascending order within each phase.
   virtual int Order() const { return 0; }
-  virtual void FixedStep(float dt) { (void)dt; }
-  virtual void BeginFrame() {}
-  virtual void PostUpdate() {}
-  virtual void PostLateUpdate() {}
-  virtual void Render() {}
+  // The frame's hooks. A system that does not override one is left out of
+  // that phase once the empty hook has been reached (see World::Idle).
+  virtual void FixedStep(float dt);
+  virtual void BeginFrame();
+  virtual void PostUpdate();
+  virtual void PostLateUpdate();
+  virtual void Render();
   /// Called before the scene's objects are destroyed by a scene replacement.
   virtual void OnSceneUnloading() {}
   World& world() const { return world_; }
+
+  /// The frame's phases, in the order they run.
+  enum Phase { kFixedStep, kBeginFrame, kPostUpdate, kPostLateUpdate, kRender, kPhases };
 
  private:
   World& world_;
@@ -254,13 +259,24 @@ class World {
     static const size_t slot = NextSystemSlot();
     return slot;
   }
-  /// The systems in phase order, held for the length of a walk (see systemOrder_).
+  /// The systems in phase order, and for each phase those that take part.
+  struct SystemLists {
+    std::vector<WorldSystem*> all;
+    std::vector<WorldSystem*> phase[WorldSystem::kPhases];
+  };
+  /// A list of systems held for the length of a walk (see systemOrder_).
   struct SystemWalk {
-    std::shared_ptr<const std::vector<WorldSystem*>> list;
+    std::shared_ptr<const SystemLists> lists;
+    const std::vector<WorldSystem*>* list;
     auto begin() const { return list->begin(); }
     auto end() const { return list->end(); }
   };
-  SystemWalk Systems() const { return {systemOrder_}; }
+  SystemWalk Systems() const { return {systemOrder_, &systemOrder_->all}; }
+  SystemWalk Systems(WorldSystem::Phase p) const { return {systemOrder_, &systemOrder_->phase[p]}; }
+  friend class WorldSystem;
+  /// `s` reached the empty hook of phase `p`: it leaves that phase's list
+  /// (from the next walk of it; nothing is lost, the hook does nothing).
+  void Idle(WorldSystem* s, WorldSystem::Phase p);
   Component* InstantiateComponent(const Component& original, const Vec3& position, const Quat& rotation);
   GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const Vec3* position,
                               const Quat* rotation, const Component* want, Component** found);
@@ -288,10 +304,9 @@ class World {
   SceneStager sceneStager_;
   bool staging_ = false;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
-  // Replaced, never edited, when a system is added: each phase walks the
-  // list it began with, without copying it every phase.
-  std::shared_ptr<const std::vector<WorldSystem*>> systemOrder_ =
-      std::make_shared<const std::vector<WorldSystem*>>();
+  // Replaced, never edited, when a system is added or leaves a phase: each
+  // phase walks the list it began with, without copying it every phase.
+  std::shared_ptr<const SystemLists> systemOrder_ = std::make_shared<const SystemLists>();
   std::vector<WorldSystem*> systemSlots_;  // by SystemSlot<T>(), filled on first use
   std::unique_ptr<Impl> impl_;
 };
