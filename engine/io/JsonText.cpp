@@ -1,10 +1,13 @@
 #include "engine/io/JsonText.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <vector>
@@ -90,7 +93,11 @@ class StrictDom {
       fault_ = {"", "nested deeper than " + std::to_string(maxDepth_) + " levels", 0};
       return false;
     }
-    open_.push_back({Place(kind)});
+    Json* opened = Place(kind);
+    // Most arrays here are vectors of three or four numbers: one allocation
+    // instead of three as they grow.
+    if (kind == Json::value_t::array) opened->get_ref<Json::array_t&>().reserve(4);
+    open_.push_back({opened});
     return true;
   }
   bool Close() {
@@ -157,8 +164,25 @@ class QuickReader {
  private:
   static constexpr size_t kUnknownSize = static_cast<size_t>(-1);
 
+  // Pretty-printed content is mostly indentation: blanks are passed eight
+  // at a time, up to the first byte that is not one.
   void SkipSpace() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    for (;;) {
+      if constexpr (std::endian::native == std::endian::little) {
+        while (end_ - p_ >= 8) {
+          uint64_t w;
+          std::memcpy(&w, p_, 8);
+          const uint64_t other = w ^ 0x2020202020202020ull;
+          if (other) {
+            p_ += std::countr_zero(other) / 8;
+            break;
+          }
+          p_ += 8;
+        }
+      }
+      if (p_ == end_ || !(*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) return;
+      ++p_;
+    }
   }
 
   // One value, or the opening of a non-empty container (`opened`; an

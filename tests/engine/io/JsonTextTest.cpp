@@ -24,7 +24,11 @@ TEST(JsonText, ReadsAndRefusesEveryTextAsNlohmannDoes) {
       // containers, literals, spacing
       "[]", " [ ] ", "{ }", "[[[]],{}]", R"({"a":{"b":[1,2.25,-3e2,true,false,null]}})", "[true,false,null]",
       "true", "truex", "nul", "null ", "[1,]", R"({"a":1,})", R"({"a" 1})", R"({"a":1 "b":2})", R"({1:2})",
-      "", "   ", "[1]x", "\xef\xbb\xbf[1]", "[1]\n\r\t "};
+      "", "   ", "[1]x", "\xef\xbb\xbf[1]", "[1]\n\r\t ",
+      // runs of blanks longer than a word, ending on every kind of byte, and at the end
+      "[1,          2]", "{\n        \"a\":        [\n            1,\n            2.5\n        ]\n}",
+      "[        \t        \r\n        true]", "[1]                 ", "                [1]", "[1,       x]",
+      "[1,        ", "                ", "[\"        \",        \"  x  \"]"};
   for (const char* t : texts) {
     SCOPED_TRACE(t);
     std::string expectedMessage;
