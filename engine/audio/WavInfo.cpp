@@ -23,8 +23,9 @@ uint16_t U16(std::string_view s, size_t at) {
 }
 // Header chunks (format, lists of tags) are small; this much covers them.
 constexpr size_t kHeadBytes = size_t{1} << 20;
-// What is read first: more than the format and tag chunks of any usual file.
-constexpr size_t kFirstBytes = size_t{64} << 10;
+// What is read first: one page, more than the format and tag chunks of a
+// usual file (the game's own have their samples from byte 44 on).
+constexpr size_t kFirstBytes = size_t{4} << 10;
 }  // namespace
 
 float WavInfo::seconds() const {

@@ -103,7 +103,7 @@ TEST(SoundFiles, ContentNamesClipsByTheirFile) {
 
 // A file's header is read in a short first piece and again in full only when
 // it runs past that piece: what ReadFile finds must be what Parse finds in
-// the whole file, on either side of the piece's end and of the 1 MiB limit.
+// the whole file, on either side of the piece's end (4 KiB) and of the 1 MiB limit.
 TEST(WavInfo, ReadingAFileAgreesWithParsingAllOfIt) {
   const std::string fmt = Chunk("fmt ", FormatBody(1, 8000, 16));
   const std::string data = Chunk("data", std::string(4000, '\0'));
@@ -112,9 +112,8 @@ TEST(WavInfo, ReadingAFileAgreesWithParsingAllOfIt) {
     std::string bytes;
   } cases[] = {
       {"a small file", Wav(fmt + data)},
-      {"tags that end just before 64 KiB",
-       Wav(fmt + Chunk("LIST", std::string((64 << 10) - 60, 'a')) + data)},
-      {"tags across 64 KiB", Wav(fmt + Chunk("LIST", std::string(64 << 10, 'a')) + data)},
+      {"tags that end just before 4 KiB", Wav(fmt + Chunk("LIST", std::string((4 << 10) - 60, 'a')) + data)},
+      {"tags across 4 KiB", Wav(fmt + Chunk("LIST", std::string(4 << 10, 'a')) + data)},
       {"tags of 600 KiB", Wav(fmt + Chunk("LIST", std::string(600 << 10, 'a')) + data)},
       {"tags past 1 MiB", Wav(fmt + Chunk("LIST", std::string((1 << 20) + 10, 'a')) + data)},
       {"a data chunk claiming too much",
