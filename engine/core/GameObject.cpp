@@ -95,15 +95,18 @@ Component* GameObject::AddComponentOfType(const TypeInfo& type) {
     return nullptr;
   }
   Object* o = type.factory();
-  auto* c = dynamic_cast<Component*>(o);
-  if (!c) {
+  // The factory made an object of a registered type, whose kind tells what
+  // it derives from (a cast by the type table instead of two dynamic_casts,
+  // a tenth of a scene's components).
+  if (!o || o->type().kind != TypeKind::Component) {
     delete o;
     return nullptr;
   }
+  auto* c = static_cast<Component*>(o);
   c->gameObject_ = this;
   components_.emplace_back(c);
   world_->RegisterComponent(c);
-  if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) {
+  if (auto* b = o->type().isBehaviour ? static_cast<Behaviour*>(c) : nullptr; b && activeInHierarchy_) {
     // Awake or OnEnable may destroy the new component or its whole object at
     // once (a second singleton does): then nothing of either is touched again.
     RefBase alive(c);
