@@ -27,6 +27,11 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+using namespace std::string_view_literals;
+
+// An object member's key, compared by length first (a std::string against a
+// literal would measure the literal at every comparison).
+std::string_view KeyOf(const Json::const_iterator& it) { return it.key(); }
 
 // A JSON pointer kept as a chain on the stack while reading; it becomes text
 // only when a fault names it.
@@ -174,7 +179,7 @@ class FileReader {
       return false;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-      const std::string& k = it.key();
+      const std::string_view k = it.key();
       if (k == nameKey) {
         if (!it->is_string())
           Fault(root.Key(k), "expected a string");
@@ -185,7 +190,7 @@ class FileReader {
         Fault(root.Key(k), Format("unknown key '{0}'", k));
       }
     }
-    auto objs = doc.find("objects");
+    auto objs = doc.find("objects"sv);
     JPath at = root.Key("objects");
     if (objs == doc.end()) {
       Fault(root, "missing \"objects\"");
@@ -227,9 +232,9 @@ class FileReader {
       return nullptr;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "type" && it.key() != "fields")
+      if (KeyOf(it) != "type" && KeyOf(it) != "fields")
         Fault(root.Key(it.key()), Format("unknown key '{0}'", it.key()));
-    auto t = doc.find("type");
+    auto t = doc.find("type"sv);
     if (t == doc.end() || !t->is_string()) {
       Fault(t == doc.end() ? root : root.Key("type"), "expected \"type\": the name of a data-asset type");
       return nullptr;
@@ -250,7 +255,7 @@ class FileReader {
       Fault(root.Key("type"), Format("'{0}' is not a data-asset type that can be created", typeName));
       return nullptr;
     }
-    if (auto f = doc.find("fields"); f != doc.end())
+    if (auto f = doc.find("fields"sv); f != doc.end())
       ReadFields(*type, static_cast<void*>(obj.get()), *f, root.Key("fields"));
     if (failed()) return nullptr;
     obj.release();
@@ -314,13 +319,13 @@ class FileReader {
       Fault(at, "expected an object");
       return;
     }
-    if (j.contains("instance")) {
+    if (j.contains("instance"sv)) {
       MakeInstance(j, parent, at);
       return;
     }
     if (!CountObjects(1, at)) return;
     std::string name = "GameObject";
-    if (auto n = j.find("name"); n != j.end()) {
+    if (auto n = j.find("name"sv); n != j.end()) {
       if (n->is_string())
         name = n->get<std::string>();
       else
@@ -330,7 +335,7 @@ class FileReader {
     if (!parent) roots_.push_back(go);
 
     for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& k = it.key();
+      const std::string_view k = it.key();
       if (k != "name" && k != "tag" && k != "layer" && k != "active" && k != "transform" &&
           k != "components" && k != "children")
         Fault(at.Key(k), Format("unknown key '{0}'", k));
@@ -351,13 +356,13 @@ class FileReader {
   // Tag, layer, active flag and transform: given in an object, in an
   // instance for its root, and in an override for one of its objects.
   void ReadObjectState(const Json& j, GameObject& go, const JPath& at) {
-    if (auto t = j.find("tag"); t != j.end()) {
+    if (auto t = j.find("tag"sv); t != j.end()) {
       if (t->is_string())
         go.SetTag(t->get<std::string>());
       else
         Fault(at.Key("tag"), "expected a string");
     }
-    if (auto l = j.find("layer"); l != j.end()) {
+    if (auto l = j.find("layer"sv); l != j.end()) {
       if (!l->is_number_integer())
         Fault(at.Key("layer"), "expected an integer");
       else if (l->get<long long>() < 0 || l->get<long long>() > 31)
@@ -365,18 +370,18 @@ class FileReader {
       else
         go.SetLayer(l->get<int>());
     }
-    if (auto a = j.find("active"); a != j.end()) {
+    if (auto a = j.find("active"sv); a != j.end()) {
       if (a->is_boolean())
         go.SetActive(a->get<bool>());
       else
         Fault(at.Key("active"), "expected true or false");
     }
-    if (auto t = j.find("transform"); t != j.end()) ReadTransform(*t, *go.transform(), at.Key("transform"));
+    if (auto t = j.find("transform"sv); t != j.end()) ReadTransform(*t, *go.transform(), at.Key("transform"));
   }
 
   // "components" and "children": an object's own, or added to an instance.
   void AddParts(const Json& j, GameObject& go, const JPath& at) {
-    if (auto c = j.find("components"); c != j.end()) {
+    if (auto c = j.find("components"sv); c != j.end()) {
       JPath cat = at.Key("components");
       if (!c->is_array()) {
         Fault(cat, "expected an array of components");
@@ -384,7 +389,7 @@ class FileReader {
         for (size_t i = 0; i < c->size(); ++i) MakeComponent((*c)[i], go, cat.At(i));
       }
     }
-    if (auto c = j.find("children"); c != j.end()) {
+    if (auto c = j.find("children"sv); c != j.end()) {
       JPath cat = at.Key("children");
       if (!c->is_array()) {
         Fault(cat, "expected an array of objects");
@@ -409,7 +414,7 @@ class FileReader {
   // overrides add or remove; removals come last.
   void MakeInstance(const Json& j, Transform* parent, const JPath& at) {
     for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& k = it.key();
+      const std::string_view k = it.key();
       if (k != "instance" && k != "name" && k != "tag" && k != "layer" && k != "active" && k != "transform" &&
           k != "components" && k != "children" && k != "overrides")
         Fault(at.Key(k), Format("unknown key '{0}'", k));
@@ -449,7 +454,7 @@ class FileReader {
     if (!parent) roots_.push_back(go);
     if (build_ != Build::Check) db_.RecordInstance(go, templateName, copies);
 
-    if (auto n = j.find("name"); n != j.end()) {
+    if (auto n = j.find("name"sv); n != j.end()) {
       if (n->is_string())
         go->SetName(n->get<std::string>());
       else
@@ -457,7 +462,7 @@ class FileReader {
     }
     ReadObjectState(j, *go, at);
     std::vector<Override> overrides;
-    if (auto o = j.find("overrides"); o != j.end()) {
+    if (auto o = j.find("overrides"sv); o != j.end()) {
       JPath oat = at.Key("overrides");
       if (!o->is_array()) {
         Fault(oat, "expected an array of overrides");
@@ -508,10 +513,10 @@ class FileReader {
       Fault(at, "expected an override {\"path\", \"component\", \"fields\", ...}");
       return o;
     }
-    const bool forComponent = e.contains("component");
+    const bool forComponent = e.contains("component"sv);
     bool ok = true;
     for (auto it = e.begin(); it != e.end(); ++it) {
-      const std::string& k = it.key();
+      const std::string_view k = it.key();
       const bool componentKey = k == "index" || k == "fields" || k == "enabled";
       const bool objectKey = k == "tag" || k == "layer" || k == "active" || k == "transform" ||
                              k == "components" || k == "children";
@@ -528,7 +533,7 @@ class FileReader {
       ok = false;
     }
     std::string where = "";
-    if (auto p = e.find("path"); p != e.end()) {
+    if (auto p = e.find("path"sv); p != e.end()) {
       if (!p->is_string()) {
         Fault(at.Key("path"), "expected a child path (\"Guns/turret\")");
         return o;
@@ -555,7 +560,7 @@ class FileReader {
         return o;
       }
       size_t n = 0;
-      if (auto i = e.find("index"); i != e.end()) {
+      if (auto i = e.find("index"sv); i != e.end()) {
         if (!i->is_number_unsigned()) {
           Fault(at.Key("index"), "expected a whole number");
           return o;
@@ -568,18 +573,19 @@ class FileReader {
           break;
         }
       if (!o.component) {
-        std::string nth = e.contains("index") ? Format(" number {0}", e["index"].get<size_t>()) : "";
+        std::string nth = e.contains("index"sv) ? Format(" number {0}", e["index"].get<size_t>()) : "";
         Fault(at.Key("component"), Format("{0} has no component {1}{2}", what, TypeName(*type), nth));
         return o;
       }
     }
-    if (auto rm = e.find("remove"); rm != e.end()) {
+    if (auto rm = e.find("remove"sv); rm != e.end()) {
       if (!rm->is_boolean() || !rm->get<bool>()) {
         Fault(at.Key("remove"), "expected true");
         return o;
       }
       for (auto it = e.begin(); it != e.end(); ++it)
-        if (it.key() != "path" && it.key() != "component" && it.key() != "index" && it.key() != "remove") {
+        if (KeyOf(it) != "path" && KeyOf(it) != "component" && KeyOf(it) != "index" &&
+            KeyOf(it) != "remove") {
           Fault(at.Key(it.key()), "a removal takes no changes");
           ok = false;
         }
@@ -596,8 +602,8 @@ class FileReader {
   void ApplyOverride(const Json& e, const Override& o, const JPath& at) {
     if (!o.valid || o.remove) return;
     if (Component* comp = o.component.get()) {
-      if (auto en = e.find("enabled"); en != e.end()) SetEnabled(*en, *comp, at.Key("enabled"));
-      if (auto f = e.find("fields"); f != e.end()) pending_.push_back({comp, &*f});
+      if (auto en = e.find("enabled"sv); en != e.end()) SetEnabled(*en, *comp, at.Key("enabled"));
+      if (auto f = e.find("fields"sv); f != e.end()) pending_.push_back({comp, &*f});
       return;
     }
     ReadObjectState(e, *o.object, at);
@@ -610,7 +616,7 @@ class FileReader {
       return;
     }
     for (auto it = t.begin(); it != t.end(); ++it) {
-      const std::string& k = it.key();
+      const std::string_view k = it.key();
       Vec3 v;
       if (k == "position") {
         if (ReadVec3(*it, at.Key(k), v)) tr.SetLocalPosition(v);
@@ -630,10 +636,10 @@ class FileReader {
       return;
     }
     for (auto it = c.begin(); it != c.end(); ++it) {
-      const std::string& k = it.key();
+      const std::string_view k = it.key();
       if (k != "type" && k != "enabled" && k != "fields") Fault(at.Key(k), Format("unknown key '{0}'", k));
     }
-    auto t = c.find("type");
+    auto t = c.find("type"sv);
     if (t == c.end() || !t->is_string()) {
       Fault(t == c.end() ? at : at.Key("type"), "expected \"type\": the name of a component type");
       return;
@@ -657,8 +663,8 @@ class FileReader {
       Fault(at.Key("type"), Format("'{0}' could not be created", typeName));
       return;
     }
-    if (auto e = c.find("enabled"); e != c.end()) SetEnabled(*e, *comp, at.Key("enabled"));
-    if (auto f = c.find("fields"); f != c.end()) pending_.push_back({comp, &*f});
+    if (auto e = c.find("enabled"sv); e != c.end()) SetEnabled(*e, *comp, at.Key("enabled"));
+    if (auto f = c.find("fields"sv); f != c.end()) pending_.push_back({comp, &*f});
   }
 
   void SetEnabled(const Json& e, Component& comp, const JPath& at) {
@@ -679,7 +685,7 @@ class FileReader {
       return;
     }
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-      const std::string& k = it.key();
+      const std::string_view k = it.key();
       JPath fp = at.Key(k);
       const FieldInfo* f = type.FindField(k);
       if (!f) {
@@ -886,7 +892,7 @@ class FileReader {
     bool ok = v.is_object();
     if (ok) {
       for (auto it = v.begin(); it != v.end(); ++it) {
-        const std::string& k = it.key();
+        const std::string_view k = it.key();
         bool isForm = false;
         for (const char* f : kForms)
           if (k == f) {
@@ -915,8 +921,8 @@ class FileReader {
     }
     std::string f = form;
     const std::string& key = v[f].get_ref<const std::string&>();
-    auto comp = v.find("component");
-    auto index = v.find("index");
+    auto comp = v.find("component"sv);
+    auto index = v.find("index"sv);
     if ((comp != v.end() || index != v.end()) && f != "path" && f != "template") {
       Fault(at, "\"component\" and \"index\" go only with \"path\" or \"template\"");
       return false;
@@ -1005,13 +1011,13 @@ class FileReader {
     for (size_t i = 0; i < v.size(); ++i) {
       const Json& c = v[i];
       JPath cat = at.At(i);
-      if (!c.is_object() || !c.contains("target") || !c.contains("call")) {
+      if (!c.is_object() || !c.contains("target"sv) || !c.contains("call"sv)) {
         Fault(cat, "expected a call {\"target\": ..., \"call\": ...}");
         continue;
       }
       bool bad = false;
       for (auto it = c.begin(); it != c.end(); ++it)
-        if (it.key() != "target" && it.key() != "call") {
+        if (KeyOf(it) != "target" && KeyOf(it) != "call") {
           Fault(cat.Key(it.key()), Format("unknown key '{0}'", it.key()));
           bad = true;
         }
