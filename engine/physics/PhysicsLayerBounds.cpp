@@ -44,7 +44,7 @@ __attribute__((noinline)) PhysicsWorld::Impl::LayerBox& NewLayerBox(PhysicsWorld
 __attribute__((noinline)) bool AnyBoundsMeet(const PhysicsWorld::Impl& im, uint32_t mask, const btDbvtVolume& box) {
   for (uint32_t m = mask; m; m &= m - 1)
     for (const btCollisionObject* o : im.layerIndex.Layer(std::countr_zero(m)))
-      if (const btDbvtVolume* v = Bounds(o); v && Intersect(*v, box)) return true;
+      if (const btDbvtVolume* v = Bounds(o); v && Meets(*v, box)) return true;
   return false;
 }
 }  // namespace
@@ -99,7 +99,7 @@ bool PhysicsWorld::MayHitInBox(const Vec3& boxMin, const Vec3& boxMax, int layer
   if (im.layerIndex.Count(mask) <= kFewObjects) {
     for (uint32_t m = mask; m; m &= m - 1)
       for (const btCollisionObject* o : im.layerIndex.Layer(std::countr_zero(m)))
-        if (const btDbvtVolume* v = Bounds(o); v && Intersect(*v, box) && f.Proxy(o->getBroadphaseHandle()))
+        if (const btDbvtVolume* v = Bounds(o); v && Meets(*v, box) && f.Proxy(o->getBroadphaseHandle()))
           return true;
     return false;
   }

@@ -183,7 +183,7 @@ std::vector<Collider*> PhysicsWorld::Impl::Overlap(btCollisionShape& shape, cons
         if (std::find(seen.begin(), seen.begin() + nSeen, o) != seen.begin() + nSeen) continue;
         seen[nSeen++] = o;
         auto* proxy = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
-        if (!proxy || !Intersect(proxy->leaf->volume, bounds)) continue;
+        if (!proxy || !Meets(proxy->leaf->volume, bounds)) continue;
         if (!cb.needsCollision(proxy)) continue;
         dyn.contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
       }

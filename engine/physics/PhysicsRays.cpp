@@ -263,11 +263,7 @@ struct RayWalk {
 
   // False when `v` lies clear of the box around the segment (a cheap test
   // before Enters).
-  bool Near(const btDbvtVolume& v) const {
-    const btVector3 &mn = v.Mins(), &mx = v.Maxs();
-    return mn.x() <= hi.x() && mx.x() >= lo.x() && mn.y() <= hi.y() && mx.y() >= lo.y() && mn.z() <= hi.z() &&
-           mx.z() >= lo.z();
-  }
+  bool Near(const btDbvtVolume& v) const { return Meets(v.Mins(), v.Maxs(), lo, hi); }
 
   // Where the ray enters `v` (in metres from `from`); false when it misses
   // it, with Bullet's own test (btDbvt::rayTestInternal's).

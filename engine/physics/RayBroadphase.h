@@ -21,11 +21,25 @@
 // beyond its bounds, so rounding in the walk over columns loses nothing.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <xmmintrin.h>
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+/// Whether the boxes amin-amax and bmin-bmax meet: Bullet's Intersect of two
+/// volumes (a NaN meets nothing), without its six branches, which a scan over
+/// many boxes mispredicts.
+inline bool Meets(const btVector3& amin, const btVector3& amax, const btVector3& bmin, const btVector3& bmax) {
+  const __m128 lower = _mm_cmple_ps(_mm_loadu_ps(&amin.x()), _mm_loadu_ps(&bmax.x()));
+  const __m128 upper = _mm_cmple_ps(_mm_loadu_ps(&bmin.x()), _mm_loadu_ps(&amax.x()));
+  return (_mm_movemask_ps(_mm_and_ps(lower, upper)) & 7) == 7;
+}
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+  return Meets(a.Mins(), a.Maxs(), b.Mins(), b.Maxs());
+}
 
 class RayBroadphase : public btDbvtBroadphase {
  public:
@@ -186,7 +200,7 @@ bool RayBroadphase::AnyInBox(const btVector3& lo, const btVector3& hi, const Acc
     return any.found;
   }
   // aabbTest's test of a leaf, then the caller's.
-  auto passes = [&](const btDbvtProxy* p) { return Intersect(p->leaf->volume, box) && accept(p); };
+  auto passes = [&](const btDbvtProxy* p) { return Meets(p->leaf->volume, box) && accept(p); };
   for (uint32_t i : large_)
     if (passes(items_[i].proxy)) return true;
   // An object listed in several columns may be asked again: the answer is

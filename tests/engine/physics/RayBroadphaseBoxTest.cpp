@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -113,3 +114,56 @@ TEST(RayBroadphaseBox, AnyInBoxAnswersAsTheBoxTestsListWould) {
 }
 
 }  // namespace
+
+// The branch-free box test must answer as Bullet's Intersect does: boxes
+// apart on each axis, touching faces and corners, a box inside another,
+// NaN bounds (they meet nothing), infinite ones, and whatever the unused
+// fourth lane holds.
+TEST(RayBroadphaseBox, MeetsAnswersAsBulletsIntersect) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    btVector3 amin, amax, bmin, bmax;
+  };
+  std::vector<Case> cases = {
+      {{0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {2, 2, 2}},   // overlap
+      {{0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {2, 1, 1}},             // touching faces
+      {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {2, 2, 2}},             // touching corners
+      {{0, 0, 0}, {4, 4, 4}, {1, 1, 1}, {2, 2, 2}},             // inside
+      {{-inf, -inf, -inf}, {inf, inf, inf}, {5, 5, 5}, {6, 6, 6}},
+      {{0, 0, 0}, {1, 1, 1}, {nan, 0, 0}, {2, 1, 1}},
+      {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, nan}},
+      {{nan, nan, nan}, {nan, nan, nan}, {0, 0, 0}, {1, 1, 1}},
+  };
+  // Apart on one axis only, by a little and by a lot, on either side.
+  for (int axis = 0; axis < 3; ++axis)
+    for (float gap : {1e-6f, 0.5f, 1e6f})
+      for (float side : {-1.f, 1.f}) {
+        btVector3 bmin(0, 0, 0), bmax(1, 1, 1);
+        bmin[axis] = side > 0 ? 1 + gap : -1 - gap;
+        bmax[axis] = side > 0 ? 2 + gap : -gap;
+        cases.push_back({{0, 0, 0}, {1, 1, 1}, bmin, bmax});
+      }
+  // Random boxes about the same place, so that both answers come up often.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> at(-2, 2), size(0, 3);
+  for (int i = 0; i < 2000; ++i) {
+    btVector3 a(at(rng), at(rng), at(rng)), b(at(rng), at(rng), at(rng));
+    btVector3 sa(size(rng), size(rng), size(rng)), sb(size(rng), size(rng), size(rng));
+    cases.push_back({a, a + sa, b, b + sb});
+  }
+  int meeting = 0, apart = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Case c = cases[i];
+    for (float fourth : {0.f, nan, -inf}) {
+      c.amin[3] = c.amax[3] = c.bmin[3] = c.bmax[3] = fourth;
+      const btDbvtVolume a = btDbvtVolume::FromMM(c.amin, c.amax), b = btDbvtVolume::FromMM(c.bmin, c.bmax);
+      const bool bullet = Intersect(a, b);
+      EXPECT_EQ(engine::Meets(a, b), bullet) << "case " << i;
+      EXPECT_EQ(engine::Meets(c.amin, c.amax, c.bmin, c.bmax), bullet) << "case " << i;
+      EXPECT_EQ(engine::Meets(b, a), Intersect(b, a)) << "case " << i;
+      (bullet ? meeting : apart)++;
+    }
+  }
+  EXPECT_GT(meeting, 500) << "the random boxes give both answers often";
+  EXPECT_GT(apart, 500);
+}
