@@ -142,6 +142,17 @@ struct TriggerPairFunc final : btCollisionAlgorithmCreateFunc {
                                                  const btCollisionObjectWrapper* b) override;
 };
 
+// The dispatcher's algorithm for a compound and another shape: a lean form of
+// Bullet's for a body of one shape, Bullet's own for the rest
+// (PhysicsCompoundPairs.cpp). m_swapped: the compound is the second object.
+struct CompoundPairFunc final : btCollisionAlgorithmCreateFunc {
+  btCollisionAlgorithmCreateFunc* bullet = nullptr;
+  const bool* lean = nullptr;
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* a,
+                                                 const btCollisionObjectWrapper* b) override;
+};
+
 // Compound children (the shapes of bodies) obey the layers of their own objects.
 bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1);
 void TickCallback(btDynamicsWorld* world, btScalar step);
@@ -241,6 +252,9 @@ struct PhysicsWorld::Impl {
   std::array<TriggerPairFunc, 9> triggerPairFuncs;
   bool quietTriggers = true;
   void QuietTriggerPairs();
+  std::array<CompoundPairFunc, 2> compoundPairs;
+  bool leanCompounds = true;
+  void LeanCompoundPairs();
   RayBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   StepWorld dyn{&dispatcher, &broadphase, &solver, &config};

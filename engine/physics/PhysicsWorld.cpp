@@ -27,6 +27,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s) : self(s) {
   gCompoundChildShapePairCallback = &ChildShapesCollide;
   gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
   QuietTriggerPairs();
+  LeanCompoundPairs();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -324,6 +325,7 @@ int PhysicsWorld::LayerCollisionMask(int layer) const {
 
 bool PhysicsWorld::exactRayTests() const { return impl_->exactRays; }
 void PhysicsWorld::SetQuietTriggerPairs(bool quiet) { impl_->quietTriggers = quiet; }
+void PhysicsWorld::SetLeanCompoundPairs(bool lean) { impl_->leanCompounds = lean; }
 void PhysicsWorld::SetExactRayTests(bool exact, bool boxes) {
   impl_->exactRays = exact;
   impl_->exactBoxRays = boxes;

@@ -50,6 +50,10 @@ class PhysicsWorld : public WorldSystem {
   /// Trigger pairs no callback would reach skip Bullet's narrow phase (on by
   /// default; changes made after pairs exist apply to pairs found later).
   void SetQuietTriggerPairs(bool quiet);
+  /// A body of one shape meets other objects through a lean form of
+  /// Bullet's compound algorithm: the same contacts, made in the same order
+  /// (on by default; applies to pairs found later).
+  void SetLeanCompoundPairs(bool lean);
 
   // --- queries ------------------------------------------------------------------
   // Every query sees the scene as of the last step (or SyncTransforms), takes
