@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace engine {
 
@@ -224,32 +221,11 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy, uint32_t self) {
   const Flat query{hi.x(), hi.z(), -lo.x(), -lo.z()};
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z) {
-      const ColumnList* column;
       if (listed && !several) {
-        column = spots_[self].column;  // its only column
+        EachNear(*spots_[self].column, query, candidate);  // its only column
       } else {
         auto at = columns_.find(Key(x, z));
-        if (at == columns_.end()) continue;
-        column = &at->second;
-      }
-      const uint32_t* items = column->items.data();
-      size_t first = 0;  // the item of the quad's first lane
-      for (const Quad& q : column->quads) {
-#if defined(__SSE2__)
-        const __m128 in = _mm_and_ps(
-            _mm_and_ps(_mm_cmple_ps(_mm_load_ps(q.x0), _mm_set1_ps(query.x0)),
-                       _mm_cmple_ps(_mm_load_ps(q.z0), _mm_set1_ps(query.z0))),
-            _mm_and_ps(_mm_cmple_ps(_mm_load_ps(q.negX1), _mm_set1_ps(query.negX1)),
-                       _mm_cmple_ps(_mm_load_ps(q.negZ1), _mm_set1_ps(query.negZ1))));
-        for (unsigned lanes = static_cast<unsigned>(_mm_movemask_ps(in)); lanes; lanes &= lanes - 1)
-          candidate(items[first + static_cast<size_t>(__builtin_ctz(lanes))]);
-#else
-        for (int k = 0; k < 4; ++k)
-          if ((q.x0[k] <= query.x0) & (q.z0[k] <= query.z0) & (q.negX1[k] <= query.negX1) &
-              (q.negZ1[k] <= query.negZ1))
-            candidate(items[first + static_cast<size_t>(k)]);
-#endif
-        first += 4;
+        if (at != columns_.end()) EachNear(at->second, query, candidate);
       }
     }
   // Bullet offers every leaf it meets; the cache refuses what the filter

@@ -102,6 +102,14 @@ class RayBroadphase : public btDbvtBroadphase {
     auto it = columns_.find(Key(x, z));
     return it == columns_.end() ? nullptr : &it->second.items;
   }
+  /// Calls f(item) for the items listed in column (x, z) whose bounds meet
+  /// the box lo-hi across the ground plane (as Intersect compares x and z):
+  /// every item whose leaf meets the box is among them, with a few others.
+  template <class F>
+  void EachNear(int x, int z, const btVector3& lo, const btVector3& hi, const F& f) const {
+    auto it = columns_.find(Key(x, z));
+    if (it != columns_.end()) EachNear(it->second, {hi.x(), hi.z(), -lo.x(), -lo.z()}, f);
+  }
   /// Items too large for the grid.
   const std::vector<uint32_t>& large() const { return large_; }
   Item& item(uint32_t i) { return items_[i]; }
@@ -173,6 +181,10 @@ class RayBroadphase : public btDbvtBroadphase {
     uint32_t at = 0;
   };
   static Flat FlatOf(const btDbvtVolume& v) { return {v.Mins().x(), v.Mins().z(), -v.Maxs().x(), -v.Maxs().z()}; }
+  /// f(item) for the items of `column` whose flat bounds are at most
+  /// `query` on every side (a box's (x1, z1, -x0, -z0)).
+  template <class F>
+  static void EachNear(const ColumnList& column, const Flat& query, const F& f);
   /// Where item i stands in `column`.
   size_t PlaceIn(const ColumnList& column, uint32_t i) const;
   std::unordered_map<uint64_t, ColumnList> columns_;
@@ -181,6 +193,30 @@ class RayBroadphase : public btDbvtBroadphase {
   uint32_t walk_ = 0;
   std::vector<btDbvtProxy*> found_;  // rayTest's, kept between calls
 };
+
+template <class F>
+void RayBroadphase::EachNear(const ColumnList& column, const Flat& query, const F& f) {
+  const uint32_t* items = column.items.data();
+  size_t first = 0;  // the item of the quad's first lane
+#if defined(__SSE2__)
+  const __m128 x0 = _mm_set1_ps(query.x0), z0 = _mm_set1_ps(query.z0);
+  const __m128 negX1 = _mm_set1_ps(query.negX1), negZ1 = _mm_set1_ps(query.negZ1);
+#endif
+  for (const Quad& q : column.quads) {
+#if defined(__SSE2__)
+    const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_load_ps(q.x0), x0), _mm_cmple_ps(_mm_load_ps(q.z0), z0)),
+                                 _mm_and_ps(_mm_cmple_ps(_mm_load_ps(q.negX1), negX1),
+                                            _mm_cmple_ps(_mm_load_ps(q.negZ1), negZ1)));
+    for (unsigned lanes = static_cast<unsigned>(_mm_movemask_ps(in)); lanes; lanes &= lanes - 1)
+      f(items[first + static_cast<size_t>(__builtin_ctz(lanes))]);
+#else
+    for (int k = 0; k < 4; ++k)
+      if ((q.x0[k] <= query.x0) & (q.z0[k] <= query.z0) & (q.negX1[k] <= query.negX1) & (q.negZ1[k] <= query.negZ1))
+        f(items[first + static_cast<size_t>(k)]);
+#endif
+    first += 4;
+  }
+}
 
 template <class Accept>
 bool RayBroadphase::AnyInBox(const btVector3& lo, const btVector3& hi, const Accept& accept) {
