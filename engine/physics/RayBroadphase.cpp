@@ -277,6 +277,29 @@ bool RayBroadphase::GatherItems(const btVector3& lo, const btVector3& hi, const 
   return true;
 }
 
+template <class Test>
+bool RayBroadphase::GatherNear(const btVector3& lo, const btVector3& hi, const Test& test) {
+  found_.clear();
+  int x0, x1, z0, z1;
+  if (!ColumnsUnder(lo, hi, x0, x1, z0, z1)) return false;
+  for (uint32_t i : large_)
+    if (test(items_[i].proxy)) found_.push_back(items_[i].proxy);
+  // An object listed in several of the columns is near in each or in none.
+  const bool several = x0 != x1 || z0 != z1;
+  const uint32_t walk = several ? NewWalk() : 0;
+  auto near = [&](uint32_t i) {
+    Item& it = items_[i];
+    if (several) {
+      if (it.seen == walk) return;
+      it.seen = walk;
+    }
+    if (test(it.proxy)) found_.push_back(it.proxy);
+  };
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z) EachNear(x, z, lo, hi, near);
+  return true;
+}
+
 void RayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                             btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                             const btVector3& aabbMax) {
@@ -303,9 +326,10 @@ void RayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
 void RayBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                              btBroadphaseAabbCallback& callback) {
   const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
-  // Bullet's test of a leaf (btDbvt::collideTV's).
+  // Bullet's test of a leaf (btDbvt::collideTV's): a leaf lies within its
+  // object's bounds, so only objects near the box can pass.
   auto meets = [&](const btDbvtProxy* p) { return Intersect(p->leaf->volume, bounds); };
-  if (!Gather(aabbMin, aabbMax, meets)) {
+  if (!GatherNear(aabbMin, aabbMax, meets)) {
     btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
     return;
   }

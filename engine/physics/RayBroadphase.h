@@ -137,6 +137,10 @@ class RayBroadphase : public btDbvtBroadphase {
   /// columns (found_ is left empty).
   template <class Test>
   bool Gather(const btVector3& lo, const btVector3& hi, const Test& test);
+  /// Gather for a `test` that passes only leaves meeting the box lo-hi:
+  /// only the items whose flat bounds meet it are looked at.
+  template <class Test>
+  bool GatherNear(const btVector3& lo, const btVector3& hi, const Test& test);
   /// Gather with `test` given the item (its bounds at hand).
   template <class Test>
   bool GatherItems(const btVector3& lo, const btVector3& hi, const Test& test);
@@ -195,7 +199,7 @@ class RayBroadphase : public btDbvtBroadphase {
 };
 
 template <class F>
-void RayBroadphase::EachNear(const ColumnList& column, const Flat& query, const F& f) {
+[[gnu::always_inline]] inline void RayBroadphase::EachNear(const ColumnList& column, const Flat& query, const F& f) {
   const uint32_t* items = column.items.data();
   size_t first = 0;  // the item of the quad's first lane
 #if defined(__SSE2__)

@@ -113,6 +113,73 @@ TEST(RayBroadphaseBox, AnyInBoxAnswersAsTheBoxTestsListWould) {
   for (btBroadphaseProxy* p : proxies) bp.destroyProxy(p, nullptr);
 }
 
+// The index's aabbTest looks only at objects whose bounds meet the box
+// across the ground plane; it must hand on the leaves Bullet's own walk of
+// the same trees hands on, in the same order.
+TEST(RayBroadphaseBox, AabbTestHandsOnWhatBulletsWalkHandsOn) {
+  struct Ordered : btBroadphaseAabbCallback {
+    std::vector<int> ids;
+    bool process(const btBroadphaseProxy* proxy) override {
+      ids.push_back(proxy->m_uniqueId);
+      return true;
+    }
+  };
+  engine::RayBroadphase bp;
+  std::vector<btBroadphaseProxy*> proxies;
+  auto add = [&](const btVector3& mn, const btVector3& mx) {
+    proxies.push_back(bp.createProxy(mn, mx, 0, nullptr, 1, 1, nullptr));
+  };
+  // Ground and a wall (listed apart), a crowd packed across column edges
+  // (16 m), wide objects over several columns, and moves (some leave their
+  // leaves, some go over to the fixed set after a step).
+  add(btVector3(-60, -1, -550), btVector3(60, 0, 550));
+  add(btVector3(60, 0, -550), btVector3(61, 5, 550));
+  std::mt19937 rng(5);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int i = 0; i < 300; ++i) {
+    const btVector3 at(uni(-20, 20), uni(0, 2), uni(-20, 20));
+    const btVector3 half = i % 25 == 0 ? btVector3(uni(6, 20), 1, uni(6, 20)) : btVector3(0.35f, 0.9f, 0.35f);
+    add(at - half, at + half);
+  }
+  for (int step = 0; step < 3; ++step) {
+    for (size_t i = 2; i < proxies.size(); i += 3) {
+      auto* p = static_cast<btDbvtProxy*>(proxies[i]);
+      const btVector3 d(uni(-0.5f, 0.5f), 0, uni(-0.5f, 0.5f));
+      bp.setAabb(p, p->m_aabbMin + d, p->m_aabbMax + d, nullptr);
+    }
+    bp.calculateOverlappingPairs(nullptr);
+  }
+  // Boxes: a zombie's, a car's, across column edges, one leaf's own box,
+  // a point on a leaf's corner, a flat one, over more columns than the
+  // index looks at, and far from everything.
+  std::vector<std::pair<btVector3, btVector3>> boxes;
+  for (int i = 0; i < 200; ++i) {
+    const btVector3 at(uni(-22, 22), uni(-1, 3), uni(-22, 22));
+    const btVector3 half = i % 2 ? btVector3(0.4f, 1, 0.4f) : btVector3(uni(0.5f, 4), uni(0, 1), uni(0.5f, 4));
+    boxes.emplace_back(at - half, at + half);
+  }
+  for (size_t i = 2; i < proxies.size(); i += 30) {
+    auto* p = static_cast<btDbvtProxy*>(proxies[i]);
+    boxes.emplace_back(p->leaf->volume.Mins(), p->leaf->volume.Maxs());
+    boxes.emplace_back(p->leaf->volume.Maxs(), p->leaf->volume.Maxs());
+  }
+  boxes.emplace_back(btVector3(-16, 1, -16), btVector3(16, 1, 16));
+  boxes.emplace_back(btVector3(-100, 0, -100), btVector3(100, 2, 100));
+  boxes.emplace_back(btVector3(400, 0, 400), btVector3(401, 2, 401));
+  size_t handed = 0;
+  for (size_t b = 0; b < boxes.size(); ++b) {
+    const auto& [lo, hi] = boxes[b];
+    Ordered ours, bullet;
+    bp.aabbTest(lo, hi, ours);
+    bp.btDbvtBroadphase::aabbTest(lo, hi, bullet);
+    EXPECT_EQ(ours.ids, bullet.ids) << "box " << b;
+    handed += bullet.ids.size();
+  }
+  // The boxes met crowds, not only the ground.
+  EXPECT_GT(handed, 4 * boxes.size());
+  for (btBroadphaseProxy* p : proxies) bp.destroyProxy(p, nullptr);
+}
+
 }  // namespace
 
 // The branch-free box test must answer as Bullet's Intersect does: boxes
