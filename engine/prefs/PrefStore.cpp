@@ -258,7 +258,9 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, const PrefSt
   }
 
   bool placed = false;  // a complete empty store was linked into place
-  if (!exists && !options.readOnly) {
+  // SQLite's own names for a database in memory or in a temporary file are no path to link to.
+  const bool fileName = !path.empty() && path != ":memory:";
+  if (!exists && !options.readOnly && fileName) {
     std::string err;
     switch (MakeAside(path, vfs, err)) {
       case Aside::Placed:

@@ -139,6 +139,7 @@ TEST(PrefStore, RefusesUnusableFilesAndLeavesThemUntouched) {
       {layout, "it is a preference store of an unknown layout"},
       {":memory:", "its journal mode is 'memory', not 'wal'"},
   };
+  std::filesystem::remove(":memory:");
   for (auto& c : cases) {
     const bool exists = std::filesystem::exists(c.path);
     const std::string before = exists ? ReadFile(c.path) : "";
@@ -159,6 +160,7 @@ TEST(PrefStore, RefusesUnusableFilesAndLeavesThemUntouched) {
       EXPECT_EQ(ReadFile(c.path), before) << c.path;
     }
   }
+  EXPECT_FALSE(std::filesystem::exists(":memory:")) << "SQLite's name for a store in memory made a file";
 }
 
 // Reading a store leaves its file byte for byte as it was, even with
