@@ -21,7 +21,9 @@
 // beyond its bounds, so rounding in the walk over columns loses nothing.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstdint>
 #include <unordered_map>
@@ -33,9 +35,14 @@ namespace engine {
 /// volumes (a NaN meets nothing), without its six branches, which a scan over
 /// many boxes mispredicts.
 inline bool Meets(const btVector3& amin, const btVector3& amax, const btVector3& bmin, const btVector3& bmax) {
+#if defined(__SSE2__)
   const __m128 lower = _mm_cmple_ps(_mm_loadu_ps(&amin.x()), _mm_loadu_ps(&bmax.x()));
   const __m128 upper = _mm_cmple_ps(_mm_loadu_ps(&bmin.x()), _mm_loadu_ps(&amax.x()));
   return (_mm_movemask_ps(_mm_and_ps(lower, upper)) & 7) == 7;
+#else
+  return (amin.x() <= bmax.x()) & (amax.x() >= bmin.x()) & (amin.y() <= bmax.y()) & (amax.y() >= bmin.y()) &
+         (amin.z() <= bmax.z()) & (amax.z() >= bmin.z());
+#endif
 }
 inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
   return Meets(a.Mins(), a.Maxs(), b.Mins(), b.Maxs());
@@ -244,12 +251,18 @@ bool RayBroadphase::AnyInBox(const btVector3& lo, const btVector3& hi, const Acc
   for (uint32_t i : large_)
     if (passes(items_[i].proxy)) return true;
   // An object listed in several columns may be asked again: the answer is
-  // the same, and cheaper than marking it.
+  // the same, and cheaper than marking it. The column's flat bounds (they
+  // hold the leaf's volume) leave out most of its items without a look at
+  // their records.
+  const Flat query{hi.x(), hi.z(), -lo.x(), -lo.z()};
+  bool found = false;
   for (int x = x0; x <= x1; ++x)
-    for (int z = z0; z <= z1; ++z)
-      if (const std::vector<uint32_t>* column = Column(x, z))
-        for (uint32_t i : *column)
-          if (passes(items_[i].proxy)) return true;
+    for (int z = z0; z <= z1; ++z) {
+      auto at = columns_.find(Key(x, z));
+      if (at == columns_.end()) continue;
+      EachNear(at->second, query, [&](uint32_t i) { found = found || passes(items_[i].proxy); });
+      if (found) return true;
+    }
   return false;
 }
 
