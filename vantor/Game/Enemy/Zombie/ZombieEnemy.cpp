@@ -20,6 +20,7 @@ int ZombieEnemy::countHitForCoin = 3;
 
 void ZombieEnemy::Awake() {
   UnitBase::Awake();
+  clock_ = &time();
   if (!rootContainer) rootContainer = world()->CreateGameObject("enemy root container");
   transform()->SetParent(rootContainer->transform());
   colli = GetComponent<engine::CapsuleCollider>();
@@ -34,7 +35,12 @@ void ZombieEnemy::Update() {
 
 void ZombieEnemy::FixedUpdate() {
   if (currentSpeed == 0) return;
-  transform()->Translate(Direction() * currentSpeed * time().deltaTime, engine::Space::Self);
+  self()->Translate(Direction() * currentSpeed * clock().deltaTime, engine::Space::Self);
+}
+
+engine::PhysicsWorld& ZombieEnemy::Physics() const {
+  if (!physics_) physics_ = &world()->System<engine::PhysicsWorld>();
+  return *physics_;
 }
 
 Car::Car* ZombieEnemy::Guy() {
@@ -46,7 +52,7 @@ Car::Car* ZombieEnemy::Guy() {
 bool ZombieEnemy::IsNearCar() {
   Car::Car* car = Guy();
   if (!car || car->IsDie()) return false;
-  return engine::Math::Distance(car->transform()->position(), transform()->position()) < eyeRadius;
+  return engine::Math::Distance(car->transform()->position(), self()->position()) < eyeRadius;
 }
 
 bool ZombieEnemy::IsHitMe() {
@@ -55,8 +61,8 @@ bool ZombieEnemy::IsHitMe() {
   engine::CapsuleCollider* capsule = firstCapsule_.get();
   if (!capsule) capsule = dynamic_cast<engine::CapsuleCollider*>(GetComponent<engine::Collider>());
   if (!capsule) return false;
-  engine::Vec3 p = transform()->position();
-  return world()->System<engine::PhysicsWorld>().CheckCapsule(
+  engine::Vec3 p = self()->position();
+  return Physics().CheckCapsule(
       p, p + engine::Vec3(0, capsule->height(), 0), capsule->radius(), LayersManager::LAYER_MASK_PLAYER);
 }
 
@@ -112,10 +118,10 @@ bool ZombieEnemy::RayMayReachPlayer(const engine::Vec3& from, const engine::Vec3
 bool ZombieEnemy::isObstacle() const {
   if (!colli) return false;
   float c = colli->center().y;
-  engine::Vec3 from = transform()->position() + engine::Vec3(0, c - 0.1f * c, 0);
+  engine::Vec3 from = self()->position() + engine::Vec3(0, c - 0.1f * c, 0);
   int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
              LayersManager::LAYER_MASK_NO_WALK;
-  auto& physics = world()->System<engine::PhysicsWorld>();
+  auto& physics = Physics();
   const engine::Vec3 dir = Direction();
   const float length = 2.2f * colli->radius();
   if (world()->System<ClearWays>().SurelyClear(physics, from, dir, length, mask)) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
@@ -84,7 +85,7 @@ class ZombieEnemy : public UnitBase {
   float animSpeedWalk = 1.5f;
   ThrowedCoin throwedCoin;
 
-  std::unique_ptr<State::States> states;
+  std::optional<State::States> states;  // in the zombie: one object fewer to reach each frame
   float currentSpeed = 0;
   engine::Ref<engine::CapsuleCollider> colli;
 
@@ -97,13 +98,21 @@ class ZombieEnemy : public UnitBase {
   /// without its capsule or with values the query would report.
   bool ContactBox(const engine::Vec3& p, engine::Vec3& boxMin, engine::Vec3& boxMax) const;
 
+  /// Its transform and its world's clock, held from Awake: a frame's work
+  /// then need not go through the object for them.
+  engine::Transform* self() const { return tme ? tme : transform(); }
+  const engine::Time& clock() const { return clock_ ? *clock_ : time(); }
+
   engine::Ref<engine::GameObject> whoCallToLive_;
   engine::Ref<Car::Car> _guy;
   engine::Vec3 _direction{0};
 
  private:
+  const engine::Time* clock_ = nullptr;
   engine::Ref<engine::CapsuleCollider> firstCapsule_;  // the first collider when it woke, a capsule
-  engine::PhysicsWorld* physics_ = nullptr;
+  mutable engine::PhysicsWorld* physics_ = nullptr;  // the world's, once looked up
+  /// The world's physics (made if missing, as World::System does).
+  engine::PhysicsWorld& Physics() const;
 };
 
 }  // namespace Vantor::Game::Enemy::Zombie

@@ -22,7 +22,7 @@ void ZombieSmall::Awake() {
 }
 
 void ZombieSmall::OnEnable() {
-  states = std::make_unique<State::States>(St(&ZombieSmall::StCreate));
+  states.emplace(St(&ZombieSmall::StCreate));
   rest_ = {};
   currentSpeed = 0;
 }
@@ -87,7 +87,7 @@ bool ZombieSmall::RestFrame() {
 }
 
 void ZombieSmall::MaySleep() {
-  if (time().frameCount < sleepNotBefore_) return;  // too near the car a moment ago
+  if (clock().frameCount < sleepNotBefore_) return;  // too near the car a moment ago
   Car::Car* car = _guy.get();
   engine::Vec3 lo, hi;
   const engine::Vec3 p = tme->position();
@@ -95,7 +95,7 @@ void ZombieSmall::MaySleep() {
   if (!sleeper_) sleeper_ = &world()->System<ZombieSleep>();
   if (!sleeper_->TrySleep(*this, *car, p, eyeRadius, lo, hi)) return;
   sleep_.on = true;
-  sleep_.frame = time().frameCount;
+  sleep_.frame = clock().frameCount;
   sleep_.p = p;
   sleep_.sprite = false;
   if (engine::Transform* s = sprite.get(); s && rest_.looks) {
@@ -142,7 +142,7 @@ bool ZombieSmall::HeadForCar(engine::Vec3& target) {
   if (!car) return false;
   target = car->transform()->position();
   target.y = 0;
-  SetDirection(target - transform()->position());
+  SetDirection(target - self()->position());
   return true;
 }
 
@@ -156,7 +156,8 @@ void ZombieSmall::LookToCar() {
 void ZombieSmall::LookToCarLazily() {
   // Posing off means nothing draws the world (headless runs); the game reads
   // a sprite's turn only through SettleFacing.
-  const auto* anim = anim_ = world()->FindSystem<engine::AnimationSystem>();
+  if (!anim_) anim_ = world()->FindSystem<engine::AnimationSystem>();
+  const auto* anim = anim_;
   if (!facingMayWait_ || !anim || anim->posing()) {
     LookToCar();
     return;
@@ -310,7 +311,7 @@ engine::BoolRoutine ZombieSmall::StGotoTheCar() {
     if (IsNearCar()) {
       lostSight = 2;
     } else {
-      lostSight -= time().deltaTime;
+      lostSight -= clock().deltaTime;
       if (lostSight <= 0) {
         Go(&ZombieSmall::StIdle);
         co_return;
