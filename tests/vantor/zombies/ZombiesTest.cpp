@@ -14,6 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "vantor/Game/Car/Car.h"
 #include "vantor/Game/Car/DeployZombie/DeplayZombie.h"
+#include "vantor/Game/Enemy/Zombie/ClearWays.h"
 #include "vantor/Game/Enemy/Zombie/PoseUnderParent.h"
 #include "vantor/Game/Enemy/Zombie/ZombieSmall.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -365,6 +366,110 @@ TEST_F(ZombieScene, AnObstacleRayAnsweredWithoutCastingAgreesWithTheRay) {
     s.z->SetDirection(s.dir);
     const bool got = s.z->isObstacle();  // first: it must apply pending changes itself
     const bool ray = cast(s.z);
+    EXPECT_EQ(ray, s.hit);
+    EXPECT_EQ(got, ray);
+  }
+}
+
+TEST_F(ZombieScene, ObstacleBoxesKeptAcrossFramesAgreeWithTheRay) {
+  // Boxes known to hold nothing on the obstacle layers are kept from frame to
+  // frame (here always, not only where many are made) while nothing on those
+  // layers joins, leaves, moves or changes whether rays see it. Whatever else
+  // moves, every answer must be the ray's.
+  w.System<Vantor::Game::Enemy::Zombie::ClearWays>().SetKeepFrom(0);
+  auto& physics = w.System<PhysicsWorld>();
+  physics.SetQueriesHitTriggers(false);
+  const int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
+                   LayersManager::LAYER_MASK_NO_WALK;
+  auto cast = [&](ZombieSmall* z) {
+    const Vec3 from = z->transform()->position() + Vec3(0, 0.9f - 0.09f, 0);
+    return physics.Raycast(from, z->Direction(), 2.2f * 0.3f, mask);
+  };
+  auto block = [&](const Vec3& at, int layer, bool trigger) {
+    GameObject* g = w.CreateUnderConstruction("block");
+    g->SetLayer(layer);
+    g->transform()->SetPosition(at);
+    auto* box = g->AddComponent<BoxCollider>();
+    box->SetSize(Vec3(0.2f, 1, 1));
+    box->SetIsTrigger(trigger);
+    w.FinishConstruction(g);
+    return g;
+  };
+  ZombieSmall* a = Spawn(Vec3(0, 0, 0));
+  ZombieSmall* other = Spawn(Vec3(-1.5f, 0, 0.5f));
+  GameObject* wall = block(Vec3(0, 0.9f, 30), LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC, false);
+  GameObject* gate = block(Vec3(0, 0.9f, -30), LayersManager::LAYER_INDEX_NO_WALK, true);
+  GameObject* prop = block(Vec3(30, 0.9f, 0), LayersManager::LAYER_INDEX_DEFAULT, false);
+  Frames(2);
+  GameObject* barrel = nullptr;
+  const Vec3 ahead(0.5f, 0.9f, 0);  // within the reach of a's ray along +x
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool hit;
+  } steps[] = {
+      {"nothing near", [] {}, false},
+      {"the car and another zombie move, frames pass", [&] {
+         MoveCar(Vec3(3, 0.5f, 8));
+         other->transform()->SetPosition(Vec3(-1, 0, -0.5f));
+         Frames(3);
+       }, false},
+      {"a wall slides into the way", [&] {
+         wall->transform()->SetPosition(ahead);
+         Frames(1);
+       }, true},
+      {"and out again", [&] {
+         wall->transform()->SetPosition(Vec3(0, 0.9f, 30));
+         Frames(1);
+       }, false},
+      {"a trigger the rays do not see stands in the way", [&] {
+         gate->transform()->SetPosition(ahead);
+         Frames(1);
+       }, false},
+      {"it stops being a trigger", [&] {
+         gate->GetComponent<BoxCollider>()->SetIsTrigger(false);
+         Frames(1);
+       }, true},
+      {"it goes", [&] {
+         w.Destroy(gate);
+         Frames(1);
+       }, false},
+      {"something off the obstacle layers stands in the way", [&] {
+         prop->transform()->SetPosition(ahead);
+         Frames(1);
+       }, false},
+      {"it joins a crashable layer", [&] {
+         prop->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
+         Frames(1);
+       }, true},
+      {"and leaves it", [&] {
+         prop->SetLayer(LayersManager::LAYER_INDEX_DEFAULT);
+         Frames(1);
+       }, false},
+      {"a barrel rolls through", [&] {
+         barrel = w.CreateUnderConstruction("barrel");
+         barrel->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
+         barrel->transform()->SetPosition(Vec3(0.5f, 0.9f, -3));
+         barrel->AddComponent<SphereCollider>()->SetRadius(0.25f);
+         auto* rb = barrel->AddComponent<Rigidbody>();
+         rb->useGravity = false;
+         w.FinishConstruction(barrel);
+         Frames(1);
+         rb->SetVelocity(Vec3(0, 0, 10));
+         for (int i = 0; i < 40; ++i) {  // before, across and past a's ray: each frame the answer is the ray's
+           Frames(1);
+           a->SetDirection(Vec3(1, 0, 0));
+           const bool got = a->isObstacle();
+           ASSERT_EQ(got, cast(a)) << "frame " << i << ", the barrel at z " << barrel->transform()->position().z;
+         }
+       }, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    a->SetDirection(Vec3(1, 0, 0));
+    const bool got = a->isObstacle();  // first: it must apply pending changes itself
+    const bool ray = cast(a);
     EXPECT_EQ(ray, s.hit);
     EXPECT_EQ(got, ray);
   }

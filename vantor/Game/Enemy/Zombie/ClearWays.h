@@ -19,6 +19,10 @@ namespace Vantor::Game::Enemy::Zombie {
 /// same broadphase (PhysicsWorld::queryVersion, which applies pending
 /// changes as the ray would have at that moment); a box that may hold
 /// something is remembered too, so the rays inside it are cast at once.
+/// Where many boxes are used, the clear ones are also kept across a change
+/// of the broadphase (every step makes one) when one test of their union
+/// finds nothing there: the walkers' boxes around the car then serve for
+/// many frames, however the crowd moves.
 class ClearWays : public engine::WorldSystem {
  public:
   using WorldSystem::WorldSystem;
@@ -36,8 +40,21 @@ class ClearWays : public engine::WorldSystem {
   static constexpr float kPad = 0.1f;
   /// Boxes kept for one state of the broadphase.
   static constexpr size_t kMostBoxes = 32;
+  /// Clear boxes are kept across changes when, in one state of the
+  /// broadphase, at least this many were made or this many rays were
+  /// answered by boxes made before it.
+  static constexpr size_t kKeepFrom = 8;
+  /// The widest union tested for keeping (along the ground).
+  static constexpr float kWidestKept = 40.f;
+  /// Changes let pass without trying to keep after a union that held something.
+  static constexpr int kWaitAfterMiss = 8;
+  /// For tests: the threshold above (0 keeps boxes always).
+  void SetKeepFrom(size_t n) { keepFrom_ = n; }
 
  private:
+  /// Keeps only the clear boxes; true when they still are.
+  bool StillClear(engine::PhysicsWorld& physics, int layerMask);
+  void Forget(uint64_t version);
   struct Box {
     engine::Vec3 min{0}, max{0};
     bool clear = false;
@@ -47,6 +64,10 @@ class ClearWays : public engine::WorldSystem {
   int mask_ = 0;
   bool triggers_ = false;
   std::vector<Box> boxes_;
+  size_t keepFrom_ = kKeepFrom;
+  int waitToKeep_ = 0;
+  size_t made_ = 0, keptHits_ = 0;  // in this state: boxes made, rays answered by older boxes
+  size_t firstNew_ = 0;             // boxes from here on were made in this state
 };
 
 }  // namespace Vantor::Game::Enemy::Zombie
