@@ -50,6 +50,10 @@ void WaitAwaiter::await_suspend(Co::Handle h) noexcept {
     case WaitKind::RealSeconds:
       r->due = r->world->time().unscaledTime + spec.amount;
       break;
+    case WaitKind::EndOfFrame:
+      r->world->endOfFrameWaits_ = true;
+      r->due = 0;
+      break;
     default:
       r->due = 0;
       break;
@@ -1048,7 +1052,10 @@ void World::Frame(float dt) {
   // 9. render
   for (WorldSystem* s : Systems(WorldSystem::kRender)) s->Render();
   // 10. end of frame
-  ResumeSequences(im.coroutines, time_, true, im.resuming);
+  if (endOfFrameWaits_) {
+    endOfFrameWaits_ = false;  // set again by any that waits for the next frame's end
+    ResumeSequences(im.coroutines, time_, true, im.resuming);
+  }
   // 11. destruction
   ProcessDestroyQueue();
   for (int l = 0; l < 3; ++l) {

@@ -274,6 +274,7 @@ class World {
   SystemWalk Systems() const { return {systemOrder_, &systemOrder_->all}; }
   SystemWalk Systems(WorldSystem::Phase p) const { return {systemOrder_, &systemOrder_->phase[p]}; }
   friend class WorldSystem;
+  friend struct WaitAwaiter;
   /// `s` reached the empty hook of phase `p`: it leaves that phase's list
   /// (from the next walk of it; nothing is lost, the hook does nothing).
   void Idle(WorldSystem* s, WorldSystem::Phase p);
@@ -296,6 +297,9 @@ class World {
 
   Time time_;
   double fixedAccumulator_ = 0;
+  // Some sequence began to wait for the end of the frame since the last
+  // end-of-frame pass (without one, that pass would resume nothing).
+  bool endOfFrameWaits_ = false;
   std::string activeScene_;
   int activeSceneId_ = 2;
   int asyncFrames_ = 2;

@@ -156,3 +156,43 @@ TEST(FrameOrder, InstantiatedDuringUpdateStartsNextFrame) {
   EXPECT_EQ(g_log[1], "1 OnEnable");
   EXPECT_EQ(g_log[2], "2 Start");
 }
+
+// The end-of-frame pass is left out when nothing waits for it: a wait for
+// the end of the frame begun anywhere (a Start, an Update, a LateUpdate, a
+// sequence resumed after Update, a sequence resumed at the end of the frame
+// itself) still ends in the right frame, and a frame between them has none.
+namespace {
+class EndWaiter : public Behaviour {
+ public:
+  void Start() override { StartCoroutine(Wait("start")); }
+  void Update() override {
+    if (time().frameCount == 2) StartCoroutine(Wait("update"));
+    if (time().frameCount == 2) StartCoroutine(Chain());
+  }
+  void LateUpdate() override {
+    if (time().frameCount == 5) StartCoroutine(Wait("late"));
+  }
+  Co Wait(std::string who) {
+    co_await EndOfFrame();
+    Note(who);
+  }
+  Co Chain() {
+    co_await NextFrame();
+    co_await EndOfFrame();
+    Note("after-next-frame");
+    co_await EndOfFrame();
+    Note("chained");
+  }
+  void Note(const std::string& what) { g_log.push_back(std::to_string(time().frameCount) + " " + what); }
+};
+
+TEST(FrameOrder, EndOfFrameWaitsEndInTheirFrameWhereverTheyBegin) {
+  InitTypeTraits<EndWaiter>();
+  g_log.clear();
+  World w;
+  w.CreateGameObject("e")->AddComponent<EndWaiter>();
+  for (int i = 0; i < 7; ++i) w.Frame(0.02f);
+  const std::vector<std::string> expected = {"1 start", "2 update", "3 after-next-frame", "4 chained", "5 late"};
+  EXPECT_EQ(g_log, expected);
+}
+}  // namespace
