@@ -76,6 +76,12 @@ struct ColliderRec final : TransformWatch {
   // The step world (PhysicsWorld.cpp).
   bool boxFresh = false;  // its broadphase box was set from its present pose (PushPoses)
 
+  // Whether a trigger callback of this collider would reach anyone, as of
+  // step `heardAt` (PhysicsTriggerPairs.cpp): no game code runs inside a
+  // step, so the answer holds for every pair the step looks at.
+  mutable uint64_t heardAt = 0;
+  mutable bool heard = false;
+
   void PoseChanged() override;
   void LayerChanged() override { PoseChanged(); }
 };

@@ -36,9 +36,13 @@ bool Heard(const btCollisionObjectWrapper* w) {
       r = b->children[0];
   }
   if (!r) return true;
-  if (Hooked(r->go)) return true;
-  const Rigidbody* rb = r->c->attachedRigidbody();
-  return rb && Hooked(rb->gameObject());
+  // Asked once per collider and step: a body's shape or the ground meets many triggers.
+  const uint64_t step = r->im->stepCount;
+  if (r->heardAt == step) return r->heard;
+  const Rigidbody* rb = nullptr;
+  r->heard = Hooked(r->go) || ((rb = r->c->attachedRigidbody()) && Hooked(rb->gameObject()));
+  r->heardAt = step;
+  return r->heard;
 }
 
 // When Bullet's own algorithm for the pair makes its manifold.
