@@ -19,8 +19,9 @@ class World;
 class Component : public Object {
  public:
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
-  World* world() const;
+  // Inline (defined in GameObject.h): hot paths ask for them all the time.
+  inline Transform* transform() const;
+  inline World* world() const;
   const std::string& name() const override;
   const std::string& tag() const;
   bool CompareTag(const std::string& t) const;

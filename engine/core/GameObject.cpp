@@ -161,8 +161,6 @@ bool GameObject::SendMessage(const std::string& message, const Variant& arg) {
 
 // --- Component and Behaviour --------------------------------------------------
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-World* Component::world() const { return gameObject_->world(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }

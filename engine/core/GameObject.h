@@ -128,6 +128,9 @@ class GameObject : public Object {
   bool dying_ = false;  // being destroyed now: hooks see their object, nothing revives it
 };
 
+inline Transform* Component::transform() const { return gameObject_->transform(); }
+inline World* Component::world() const { return gameObject_->world(); }
+
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
