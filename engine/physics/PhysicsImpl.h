@@ -366,6 +366,7 @@ struct PhysicsWorld::Impl {
   std::vector<Listed> attachQueue;
   std::vector<Listed> syncing;  // looked at by DetectChanges, posed by PushPoses
   std::vector<Listed> scratch;
+  std::vector<Listed> sortTmp;  // the sorts' scratch (OrderSort.h)
   uint64_t nextOrder = 0;
   void Touch(ColliderRec& r) {
     if (!r.touched) {

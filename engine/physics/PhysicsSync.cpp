@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/OrderSort.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -17,22 +18,6 @@ namespace engine {
 void ColliderRec::PoseChanged() {
   for (ColliderRec* r = this; r; r = r->sameTransform) r->im->Touch(*r);
 }
-
-namespace {
-
-// Sorts a list of colliders by registration order and drops repeats, when its
-// first `sorted` entries are already in order without repeats (the list of the
-// last pass): only the rest is sorted (not even that when moves came in
-// order, as they mostly do), then the two runs are merged. The result is the
-// one a sort of the whole list gives.
-void SortUnique(std::vector<PhysicsWorld::Impl::Listed>& v, size_t sorted) {
-  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(sorted);
-  if (!std::is_sorted(mid, v.end())) std::sort(mid, v.end());
-  if (mid != v.begin() && mid != v.end() && *mid < *(mid - 1)) std::inplace_merge(v.begin(), mid, v.end());
-  v.erase(std::unique(v.begin(), v.end()), v.end());
-}
-
-}  // namespace
 
 void PhysicsWorld::Impl::Watch(ColliderRec& r) {
   r.sameTransform = static_cast<ColliderRec*>(r.t->watch());
@@ -65,7 +50,7 @@ void PhysicsWorld::Impl::ApplyChanges() {
   dirty = false;
   if (!attachQueue.empty()) {
     scratch.swap(attachQueue);
-    std::sort(scratch.begin(), scratch.end());
+    SortByOrder(scratch, 0, sortTmp);
     for (auto& [order, r] : scratch) {
       r->attachQueued = false;
       if (r->needsAttach) Attach(*r);
@@ -87,7 +72,7 @@ void PhysicsWorld::Impl::DetectChanges() {
   for (const Listed& l : touched) l.second->touched = false;
   syncing.insert(syncing.end(), touched.begin(), touched.end());
   touched.clear();
-  SortUnique(syncing, 0);
+  SortUniqueByOrder(syncing, 0, sortTmp);
   for (auto& [order, rp] : syncing) {
     ColliderRec& r = *rp;
     if (r.needsAttach) continue;
@@ -155,7 +140,7 @@ void PhysicsWorld::Impl::PushPoses() {
   for (auto& bp : bodies)
     for (ColliderRec* r : bp->attached)
       if (r->inWorld) scratch.push_back({r->order, r});
-  SortUnique(scratch, syncing.size());
+  SortUniqueByOrder(scratch, syncing.size(), sortTmp);
   syncing.clear();
   for (auto& [order, rp] : scratch) {
     ColliderRec& r = *rp;
