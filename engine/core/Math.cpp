@@ -83,6 +83,21 @@ Quat Euler(float x, float y, float z) {
   return AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward);
 }
 Quat Euler(const Vec3& d) { return Euler(d.x, d.y, d.z); }
+namespace {
+// Radians to degrees in [0, 360).
+float WrapDegrees(float r) {
+  float d = r * Rad2Deg;
+  d = std::fmod(d, 360.f);
+  if (d < 0) d += 360.f;
+  if (d >= 360.f) d -= 360.f;
+  return d;
+}
+// The turn about y of R = Ry * Rx * Rz, given -sin(x) clamped.
+float EulerY(const glm::mat3& m, float sx) {
+  return std::fabs(sx) < 0.99999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+}
+}  // namespace
+
 Vec3 EulerAngles(const Quat& q) {
   // Inverse of Euler(): R = Ry * Rx * Rz.
   glm::mat3 m = glm::mat3_cast(q);
@@ -90,22 +105,14 @@ Vec3 EulerAngles(const Quat& q) {
   float sx = -m[2][1];
   sx = Clamp(sx, -1.f, 1.f);
   float x = std::asin(sx);
-  float y, z;
-  if (std::fabs(sx) < 0.99999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
-  } else {
-    y = std::atan2(-m[0][2], m[0][0]);
-    z = 0.f;
-  }
-  auto wrap = [](float r) {
-    float d = r * Rad2Deg;
-    d = std::fmod(d, 360.f);
-    if (d < 0) d += 360.f;
-    if (d >= 360.f) d -= 360.f;
-    return d;
-  };
-  return {wrap(x), wrap(y), wrap(z)};
+  float y = EulerY(m, sx);
+  float z = std::fabs(sx) < 0.99999f ? std::atan2(m[0][1], m[1][1]) : 0.f;
+  return {WrapDegrees(x), WrapDegrees(y), WrapDegrees(z)};
+}
+
+float EulerAngleY(const Quat& q) {
+  glm::mat3 m = glm::mat3_cast(q);
+  return WrapDegrees(EulerY(m, Clamp(-m[2][1], -1.f, 1.f)));
 }
 Quat LookRotation(const Vec3& forward, const Vec3& up) {
   Vec3 f = Normalized(forward);

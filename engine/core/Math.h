@@ -72,6 +72,8 @@ Quat Euler(float xDeg, float yDeg, float zDeg);
 Quat Euler(const Vec3& deg);
 /// Euler angles in degrees, each in [0, 360).
 Vec3 EulerAngles(const Quat& q);
+/// EulerAngles(q).y, the same bits, without working out x and z.
+float EulerAngleY(const Quat& q);
 Quat AngleAxis(float deg, const Vec3& axis);
 /// Rotation that turns +Z to `forward` and +Y as close to `up` as it can.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Up);

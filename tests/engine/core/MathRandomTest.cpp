@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
@@ -37,6 +41,27 @@ TEST(Math, AnglesLerpsAndMoves) {
   EXPECT_FLOAT_EQ(Math::MoveTowards(0, 10, 3), 3);
   EXPECT_FLOAT_EQ(Math::MoveTowards(9, 10, 3), 10);
   ExpectVec(Math::ProjectOnPlane(Vec3(1, 2, 3), Math::Up), Vec3(1, 0, 3));
+}
+
+// The turn about y alone is the same number, bit for bit, as the y of all
+// three angles: across the wrap at 0/360, at and beside the x = +-90 degree
+// switch of formula, and for rotations that are not quite unit length.
+TEST(Math, EulerAngleYIsTheYOfEulerAngles) {
+  std::vector<Quat> rotations;
+  for (float x : {-90.f, -89.9995f, -89.9f, -45.f, -0.001f, 0.f, 30.f, 89.9f, 89.9995f, 90.f, 90.0005f, 135.f, 180.f})
+    for (float y : {-720.f, -180.f, -90.f, -1e-5f, 0.f, 1e-5f, 45.f, 179.99f, 180.f, 270.f, 359.999f, 360.f, 1000.f})
+      for (float z : {0.f, 10.f, -170.f, 90.f}) rotations.push_back(Math::Euler(x, y, z));
+  Random::SetSeed(7);
+  for (int i = 0; i < 500; ++i) {
+    Quat q(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f));
+    rotations.push_back(q);  // as it comes: not unit length
+    rotations.push_back(glm::normalize(q));
+  }
+  for (const Quat& q : rotations) {
+    const float all = Math::EulerAngles(q).y, alone = Math::EulerAngleY(q);
+    EXPECT_EQ(std::bit_cast<uint32_t>(all), std::bit_cast<uint32_t>(alone))
+        << q.w << " " << q.x << " " << q.y << " " << q.z;
+  }
 }
 
 TEST(Random, SameSeedSameSequenceAndRanges) {

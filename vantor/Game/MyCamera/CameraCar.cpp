@@ -13,7 +13,7 @@ void CameraCar::Start() { carBody = car ? car->gameObject()->GetComponent<engine
 void CameraCar::FixedUpdate() {
   if (!car || !carBody) return;
   engine::Vec3 velocity = carBody->Velocity();
-  rotationVector.y = car->eulerAngles().y;
+  rotationVector.y = engine::Math::EulerAngleY(car->rotation());
   if (rotate && car->InverseTransformDirection(velocity).z < -0.5f) rotationVector.y += 180;
   if (cameraMain) cameraMain->SetFieldOfView(DefaultFOV + Magnitude(velocity) * zoomRacio);
 }
@@ -21,7 +21,8 @@ void CameraCar::FixedUpdate() {
 void CameraCar::LateUpdate() {
   if (!car || !camTransform) return;
   float dt = time().deltaTime;
-  float yaw = engine::Math::LerpAngle(camTransform->eulerAngles().y, rotationVector.y, rotationDamping * dt);
+  float yaw = engine::Math::LerpAngle(engine::Math::EulerAngleY(camTransform->rotation()), rotationVector.y,
+                                      rotationDamping * dt);
   engine::Vec3 target = car->position();
   float y = engine::Math::Lerp(camTransform->position().y, target.y + height, heightDamping * dt);
   engine::Vec3 pos =
