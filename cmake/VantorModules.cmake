@@ -51,10 +51,16 @@ endfunction()
 # Links a program with link-time optimisation across the engine and game
 # objects (when VANTOR_LTO is on). GCC's link-time optimisation needs a
 # linker that takes its plugin: the GNU linker, not lld.
+# With VANTOR_MIMALLOC the program also runs on mimalloc: its malloc and
+# free come before the C library's for every library of the process. It is
+# linked whether or not the program names a symbol of it.
 function(vantor_link_optimised target)
   if(VANTOR_LTO)
     vantor_module_opts(opts)
     target_link_options(${target} PRIVATE ${opts} -flto=auto -fuse-ld=bfd)
+  endif()
+  if(VANTOR_MIMALLOC)
+    target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" mimalloc "-Wl,--pop-state")
   endif()
 endfunction()
 

@@ -3,7 +3,7 @@
 # otherwise it prints the exact command to run and stops.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config ccache
-      libbullet-dev libsqlite3-dev nettle-dev libpugixml-dev nlohmann-json3-dev libglm-dev
+      libbullet-dev libsqlite3-dev nettle-dev libmimalloc-dev libpugixml-dev nlohmann-json3-dev libglm-dev
       libsdl2-dev libimgui-dev libstb-dev libopenal-dev libtinygltf-dev fonts-dejavu-core
       libcli11-dev
       xvfb xauth libgl1-mesa-dri libegl-dev
