@@ -278,7 +278,7 @@ static GameObject* CloneTree(World& w, const GameObject& src, Transform* parent,
     Component* copy = go->AddComponentOfType(type);
     if (!copy) continue;
     CopyFields(*c, *copy);
-    if (auto* sb = dynamic_cast<const Behaviour*>(c))
+    if (auto* sb = ComponentCast<Behaviour>(c))
       static_cast<Behaviour*>(copy)->SetEnabled(sb->enabled());
     st.Add(c, copy);
   }
@@ -406,7 +406,7 @@ void World::DestroyComponentNow(Component* c) {
     return;
   }
   c->destroyed_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = ComponentCast<Behaviour>(c)) {
     RefBase alive(c);  // OnDisable or OnDestroy may destroy the whole object at once
     OnBehaviourStateChanged(b);
     if (!alive.object()) return;
@@ -447,13 +447,13 @@ void World::DestroyNow(GameObject* go) {
   for (GameObject* g : tree) g->dying_ = true;
   for (GameObject* g : tree)
     for (size_t i = 0; i < g->components_.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
+      if (auto* b = ComponentCast<Behaviour>(g->components_[i].get())) {
         OnBehaviourStateChanged(b);
         StopCoroutines(b);
       }
   for (GameObject* g : tree)
     for (size_t i = 0; i < g->components_.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get()))
+      if (auto* b = ComponentCast<Behaviour>(g->components_[i].get()))
         if (b->awoken_ && (b->type().hooks & kHookOnDestroy)) {
           b->awoken_ = false;
           b->OnDestroy();
@@ -706,7 +706,7 @@ void World::WakeMoved(Transform* t) {
   t->sleepersHere_ = false;
   GameObject* go = t->gameObject();
   for (size_t i = 0; i < go->components_.size(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get()); b && b->asleep_) {
+    if (auto* b = ComponentCast<Behaviour>(go->components_[i].get()); b && b->asleep_) {
       Wake(b);
       b->OnWake();
     }
