@@ -51,13 +51,20 @@ void SortByOrder(std::vector<std::pair<uint64_t, T*>>& v, size_t from,
 /// Sorts `v` by order and drops repeats, when its first `sorted` entries are
 /// already in order without repeats (the list of the last pass): only the
 /// rest is sorted (not even that when it came in order), then the two runs
-/// are merged. The result is the one a sort of the whole list gives.
+/// are merged. The result is the one a sort of the whole list gives. `tmp`
+/// is scratch space kept by the caller (`v` may trade buffers with it).
 template <class T>
 void SortUniqueByOrder(std::vector<std::pair<uint64_t, T*>>& v, size_t sorted,
                        std::vector<std::pair<uint64_t, T*>>& tmp) {
   const auto mid = v.begin() + static_cast<std::ptrdiff_t>(sorted);
   if (!std::is_sorted(mid, v.end())) SortByOrder(v, sorted, tmp);
-  if (mid != v.begin() && mid != v.end() && *mid < *(mid - 1)) std::inplace_merge(v.begin(), mid, v.end());
+  if (mid != v.begin() && mid != v.end() && *mid < *(mid - 1)) {
+    // Into the kept scratch space (std::inplace_merge would take a buffer
+    // from the heap at every call).
+    tmp.resize(v.size());
+    std::merge(v.begin(), mid, mid, v.end(), tmp.begin());
+    v.swap(tmp);
+  }
   v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
