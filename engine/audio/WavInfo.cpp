@@ -1,14 +1,11 @@
 #include "engine/audio/WavInfo.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 #include "engine/core/Text.h"
+#include "engine/io/RegularFile.h"
 
 namespace engine {
 
@@ -89,27 +86,15 @@ bool WavInfo::Parse(std::string_view head, uint64_t fileSize, WavInfo& out, std:
 }
 
 bool WavInfo::ReadFile(const std::string& path, WavInfo& out, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int why = errno;
-    error = why == EACCES || why == EPERM ? "cannot be opened"
-                                          : "cannot be read: " + std::generic_category().message(why);
+  RegularFile file(path);
+  if (file.state() != RegularFile::State::Open) {
+    const int why = file.reason();
+    error = file.state() == RegularFile::State::CannotOpen && (why == EACCES || why == EPERM)
+                ? "cannot be opened"
+                : "cannot be read: " + std::generic_category().message(why);
     return false;
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    error = "cannot be read: " + std::generic_category().message(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "cannot be read: " + std::generic_category().message(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
-    return false;
-  }
-  const auto size = static_cast<uint64_t>(st.st_size);
+  const uint64_t size = file.size();
   // The header is read in a first short piece, which holds it in any usual
   // file; only a header that runs past it is read again at full length. A
   // header found in the short piece is the one the full read would find:
@@ -118,15 +103,9 @@ bool WavInfo::ReadFile(const std::string& path, WavInfo& out, std::string& error
   std::string head;
   for (size_t want = std::min(full, kFirstBytes);; want = full) {
     head.resize(want);
-    size_t got = 0;
-    while (got < want) {
-      const ssize_t n = ::pread(fd, head.data() + got, want - got, static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    head.resize(got);
-    if (want == full || got < want) return Parse(head, size, out, error);
+    const long long got = file.ReadAt(head.data(), want, 0);
+    head.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    if (want == full || head.size() < want) return Parse(head, size, out, error);
     std::string unused;  // a fault of the short piece is looked for again in full
     if (Parse(head, size, out, unused)) return true;
   }

@@ -1,14 +1,10 @@
 #include "engine/io/ContentReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
-
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -21,6 +17,7 @@
 #include "engine/core/Text.h"
 #include "engine/io/AssetDatabase.h"
 #include "engine/io/JsonText.h"
+#include "engine/io/RegularFile.h"
 
 namespace engine {
 
@@ -1167,50 +1164,33 @@ std::unique_ptr<Asset> ContentReader::ReadAsset(const std::string& file, std::st
 
 ContentReader::FileRead ContentReader::ReadFileIfAny(const std::string& path, std::string& out,
                                                      std::string& error) {
-  // Not blocking: a pipe or device under a content name opens at once and is
-  // then turned away as not a regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int why = errno;
-    if (why == ENOENT || why == ENOTDIR) {
-      error = "cannot read the file: " + std::generic_category().message(why);
+  RegularFile file(path);
+  const std::string why = "cannot read the file: " + std::generic_category().message(file.reason());
+  switch (file.state()) {
+    case RegularFile::State::Open:
+      break;
+    case RegularFile::State::Absent:
+    case RegularFile::State::NotRegular:
+      error = why;
       return FileRead::Missing;
-    }
-    error = "cannot read the file";
-    return FileRead::Failed;
+    case RegularFile::State::CannotOpen:
+      error = "cannot read the file";
+      return FileRead::Failed;
+    case RegularFile::State::CannotStat:
+      error = why;
+      return FileRead::Failed;
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    error = "cannot read the file: " + std::generic_category().message(errno);
-    return FileRead::Failed;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error =
-        "cannot read the file: " + std::generic_category().message(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
-    return FileRead::Missing;
-  }
-  const auto size = static_cast<uint64_t>(st.st_size);
-  if (size > kMaxFileBytes) {
+  if (file.size() > kMaxFileBytes) {
     error = "file larger than 16 MiB";
     return FileRead::Failed;
   }
-  out.assign(static_cast<size_t>(size), '\0');
-  size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read the file: " + std::generic_category().message(errno);
-      return FileRead::Failed;
-    }
-    if (n == 0) break;  // shorter than it was a moment ago
-    got += static_cast<size_t>(n);
+  out.assign(static_cast<size_t>(file.size()), '\0');
+  const long long got = file.ReadAt(out.data(), out.size(), 0);
+  if (got < 0) {
+    error = "cannot read the file: " + std::generic_category().message(file.reason());
+    return FileRead::Failed;
   }
-  out.resize(got);
+  out.resize(static_cast<size_t>(got));  // shorter than it was a moment ago
   return FileRead::Done;
 }
 
