@@ -412,8 +412,10 @@ struct PhysicsWorld::Impl {
     bool insideHits = false;
 
     bool Accept(const ColliderRec* r) const {
-      if (!r || !r->c->simulated_) return false;
-      if (!((mask >> r->layer) & 1u)) return false;
+      // The layer first: most refused colliders are on other layers, and the
+      // record holds it (the collider itself is a read further).
+      if (!r || !((mask >> r->layer) & 1u)) return false;
+      if (!r->c->simulated_) return false;
       if (r->trigger && (!triggers || solidOnly)) return false;
       if (ignore && r->owner == ignore) return false;
       return true;
