@@ -219,10 +219,10 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy, uint32_t self) {
     if (meets(it)) found_.push_back(it.proxy);
   };
   const Flat query{hi.x(), hi.z(), -lo.x(), -lo.z()};
-  for (int x = x0; x <= x1; ++x)
-    for (int z = z0; z <= z1; ++z) {
-      if (listed && !several) {
-        EachNear(*spots_[self].column, query, candidate);  // its only column
+  for (int x = x0, k = 0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z, ++k) {
+      if (listed && k < kSpots) {
+        EachNear(*spots_[self].column[k], query, candidate);  // one of its own columns
       } else {
         auto at = columns_.find(Key(x, z));
         if (at != columns_.end()) EachNear(at->second, query, candidate);
@@ -371,16 +371,17 @@ void RayBroadphase::Place(uint32_t i, const btDbvtVolume& bounds) {
   const int z0 = ColumnOf(bounds.Mins().z() - kListMargin), z1 = ColumnOf(bounds.Maxs().z() + kListMargin);
   if (x0 == it.x0 && x1 == it.x1 && z0 == it.z0 && z1 == it.z1) {
     const Spot& spot = spots_[i];
-    if (!spot.column) return;  // an empty box (lo above hi) is listed nowhere
+    if (!spot.column[0]) return;  // an empty box (lo above hi) is listed nowhere
     const Flat flat = FlatOf(bounds);
-    spot.column->Set(spot.at, flat);
-    if (x0 != x1 || z0 != z1)
-      for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) {
-          if (x == x0 && z == z0) continue;
+    for (int x = x0, k = 0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z, ++k) {
+        if (k < kSpots) {
+          spot.column[k]->Set(spot.at[k], flat);
+        } else {
           ColumnList& column = columns_[Key(x, z)];
-          column.Set(PlaceIn(column, i), flat);
+          column.Set(PlaceIn(column, i, k), flat);
         }
+      }
     return;
   }
   Unlist(i);
@@ -388,31 +389,36 @@ void RayBroadphase::Place(uint32_t i, const btDbvtVolume& bounds) {
   List(i);
 }
 
-size_t RayBroadphase::PlaceIn(const ColumnList& column, uint32_t i) const {
-  if (spots_[i].column == &column) return spots_[i].at;
+size_t RayBroadphase::PlaceIn(const ColumnList& column, uint32_t i, int k) const {
+  if (k < kSpots && spots_[i].column[k] == &column) return spots_[i].at[k];
   return static_cast<size_t>(std::find(column.items.begin(), column.items.end(), i) - column.items.begin());
 }
 
 void RayBroadphase::List(uint32_t i) {
   const Item& it = items_[i];
   const Flat flat = FlatOf(it.bounds);
-  for (int x = it.x0; x <= it.x1; ++x)
-    for (int z = it.z0; z <= it.z1; ++z) {
+  for (int x = it.x0, k = 0; x <= it.x1; ++x)
+    for (int z = it.z0; z <= it.z1; ++z, ++k) {
       ColumnList& column = columns_[Key(x, z)];
-      if (x == it.x0 && z == it.z0) spots_[i] = {&column, static_cast<uint32_t>(column.items.size())};
+      if (k < kSpots) {
+        spots_[i].column[k] = &column;
+        spots_[i].at[k] = static_cast<uint32_t>(column.items.size());
+      }
       column.Push(i, flat);
     }
 }
 
 void RayBroadphase::Unlist(uint32_t i) {
   Item& it = items_[i];
-  for (int x = it.x0; x <= it.x1; ++x)
-    for (int z = it.z0; z <= it.z1; ++z) {
-      ColumnList& column = columns_[Key(x, z)];
-      const size_t at = PlaceIn(column, i);
+  for (int x = it.x0, k = 0; x <= it.x1; ++x)
+    for (int z = it.z0; z <= it.z1; ++z, ++k) {
+      ColumnList& column = k < kSpots ? *spots_[i].column[k] : columns_[Key(x, z)];
+      const size_t at = PlaceIn(column, i, k);
       const uint32_t moved = column.items.back();
       column.Erase(at);
-      if (spots_[moved].column == &column) spots_[moved].at = static_cast<uint32_t>(at);
+      // The last item took the place: its spot there follows.
+      const int m = SpotOf(items_[moved], x, z);
+      if (m < kSpots && spots_[moved].column[m] == &column) spots_[moved].at[m] = static_cast<uint32_t>(at);
     }
   spots_[i] = Spot{};
   it.x0 = it.z0 = 0;

@@ -186,18 +186,22 @@ class RayBroadphase : public btDbvtBroadphase {
     /// Takes item k out; the last one takes its place.
     void Erase(size_t k);
   };
-  // Where an item stands in the first column it is listed in.
+  // Where an item stands in the first kSpots columns it is listed in (by x,
+  // then z: an object over a column's edge is listed in two or four).
+  static constexpr int kSpots = 4;
   struct Spot {
-    ColumnList* column = nullptr;
-    uint32_t at = 0;
+    ColumnList* column[kSpots] = {};
+    uint32_t at[kSpots] = {};
   };
+  /// Which of item `it`'s columns (x, z) is, in listing order.
+  static int SpotOf(const Item& it, int x, int z) { return (x - it.x0) * (it.z1 - it.z0 + 1) + (z - it.z0); }
   static Flat FlatOf(const btDbvtVolume& v) { return {v.Mins().x(), v.Mins().z(), -v.Maxs().x(), -v.Maxs().z()}; }
   /// f(item) for the items of `column` whose flat bounds are at most
   /// `query` on every side (a box's (x1, z1, -x0, -z0)).
   template <class F>
   static void EachNear(const ColumnList& column, const Flat& query, const F& f);
-  /// Where item i stands in `column`.
-  size_t PlaceIn(const ColumnList& column, uint32_t i) const;
+  /// Where item i stands in `column`, its column number k (SpotOf).
+  size_t PlaceIn(const ColumnList& column, uint32_t i, int k) const;
   std::unordered_map<uint64_t, ColumnList> columns_;
   std::vector<Spot> spots_;  // by item
   std::vector<uint32_t> large_;
