@@ -208,15 +208,10 @@ void RayBroadphase::FindPairs(btDbvtProxy* proxy, uint32_t self) {
   // The columns' flat bounds are the items' bounds across the plane:
   // Intersect's test of x and z first, on the column's own list. An object
   // listed in several of the columns looked at is met in each of them.
-  const bool several = x0 != x1 || z0 != z1;
-  const uint32_t walk = several ? NewWalk() : 0;
+  const uint32_t walk = x0 != x1 || z0 != z1 ? NewWalk() : 0;
   auto candidate = [&](uint32_t i) {
     Item& it = items_[i];
-    if (several) {
-      if (it.seen == walk) return;
-      it.seen = walk;
-    }
-    if (meets(it)) found_.push_back(it.proxy);
+    if (FirstMeeting(it, walk) && meets(it)) found_.push_back(it.proxy);
   };
   const Flat query{hi.x(), hi.z(), -lo.x(), -lo.z()};
   for (int x = x0, k = 0; x <= x1; ++x)
@@ -285,15 +280,10 @@ bool RayBroadphase::GatherNear(const btVector3& lo, const btVector3& hi, const T
   for (uint32_t i : large_)
     if (test(items_[i].proxy)) found_.push_back(items_[i].proxy);
   // An object listed in several of the columns is near in each or in none.
-  const bool several = x0 != x1 || z0 != z1;
-  const uint32_t walk = several ? NewWalk() : 0;
+  const uint32_t walk = x0 != x1 || z0 != z1 ? NewWalk() : 0;
   auto near = [&](uint32_t i) {
     Item& it = items_[i];
-    if (several) {
-      if (it.seen == walk) return;
-      it.seen = walk;
-    }
-    if (test(it.proxy)) found_.push_back(it.proxy);
+    if (FirstMeeting(it, walk) && test(it.proxy)) found_.push_back(it.proxy);
   };
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z) EachNear(x, z, lo, hi, near);

@@ -200,6 +200,14 @@ class RayBroadphase : public btDbvtBroadphase {
   /// `query` on every side (a box's (x1, z1, -x0, -z0)).
   template <class F>
   static void EachNear(const ColumnList& column, const Flat& query, const F& f);
+  /// Whether a look over several columns (walk: a mark from NewWalk) meets
+  /// `it` for the first time, marking it; over one column (walk 0), always.
+  static bool FirstMeeting(Item& it, uint32_t walk) {
+    if (walk == 0) return true;
+    if (it.seen == walk) return false;
+    it.seen = walk;
+    return true;
+  }
   /// Where item i stands in `column`, its column number k (SpotOf).
   size_t PlaceIn(const ColumnList& column, uint32_t i, int k) const;
   std::unordered_map<uint64_t, ColumnList> columns_;
