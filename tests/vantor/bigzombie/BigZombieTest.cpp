@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -502,10 +503,11 @@ TEST_F(RobotScene, ABurstStartsTheSecondFrameAfterTheSwitchWhateverTheIdleTime) 
   }
 }
 
-// Idle lasers with the switch off sleep. A switch thrown by a behaviour
-// during the Update pass wakes them in the frame it is thrown: StIdle hands
-// over in that frame when their place in the pass is still ahead, in the next
-// when it has passed, as when they were called every frame.
+// Idle lasers with the switch off sleep while their robot does. A switch
+// thrown by a behaviour during the Update pass wakes them in the frame it is
+// thrown: StIdle hands over in that frame when their place in the pass is
+// still ahead, in the next when it has passed, as when they were called
+// every frame.
 TEST_F(RobotScene, SleepingLasersWakeInTheFrameOfASwitchThrownDuringUpdate) {
   AudioClip beam("beam", 1.0f);
   auto* source = head->AddComponent<AudioSource>();
@@ -520,26 +522,38 @@ TEST_F(RobotScene, SleepingLasersWakeInTheFrameOfASwitchThrownDuringUpdate) {
     auto* laser = h->GetComponent<LaserManager>();
     sw->laser = laser;
     Frames(3);
-    EXPECT_TRUE(laser->asleep()) << ahead;
+    ASSERT_TRUE(laser->idleAndOff()) << ahead;
+    ASSERT_TRUE(w.Sleep(laser)) << ahead;  // as its sleeping robot puts it
+    Frames(2);
     sw->armed = true;
     Frames(1);
     EXPECT_TRUE(laser->showLaser()) << ahead;
+    EXPECT_FALSE(laser->asleep()) << ahead;
     EXPECT_EQ(LaserIn(laser, &LaserManager::StStart), ahead) << ahead;
     Frames(1);
     EXPECT_TRUE(LaserIn(laser, &LaserManager::StStart)) << ahead;
     EXPECT_EQ(laser->laserSound->isPlaying(), ahead) << ahead;
     Frames(1);
     EXPECT_TRUE(laser->laserSound->isPlaying()) << ahead;
-    EXPECT_FALSE(laser->asleep()) << ahead;
-    // Off again: the burst ends and the lasers sleep once idle.
-    laser->SetShowLaser(false);
-    Frames(5);
-    EXPECT_TRUE(LaserIn(laser, &LaserManager::StIdle)) << ahead;
-    EXPECT_FALSE(laser->laserSound->isPlaying()) << ahead;
-    EXPECT_TRUE(laser->asleep()) << ahead;
     w.DestroyImmediate(h);
     w.DestroyImmediate(sw->gameObject());
   }
+}
+
+// A far robot falls asleep with its idle lasers, and they wake with it.
+TEST_F(RobotScene, IdleLasersSleepAndWakeWithTheirRobot) {
+  w.System<AnimationSystem>().SetPosing(false);
+  MoveCar(Vec3(0, 0.5f, -80));
+  ZombieBigEnemy* z = Spawn(Vec3(0, 0, 40));
+  Frames(6);
+  ASSERT_TRUE(z->asleep());
+  ASSERT_NE(z->laser.get(), nullptr);
+  EXPECT_TRUE(z->laser->asleep());
+  z->OnHit(Vec3(1, 0, 0), 0.5f, 1, BulletType::normal);
+  EXPECT_FALSE(z->asleep());
+  EXPECT_FALSE(z->laser->asleep());
+  Frames(3);
+  EXPECT_EQ(z->energyHits, 9);
 }
 
 // A beam that meets nothing in a frame keeps the points its line had.

@@ -94,6 +94,7 @@ void ZombieSmall::MaySleep() {
   if (!car || !ContactBox(p, lo, hi)) return;
   if (!sleeper_) sleeper_ = &world()->System<ZombieSleep>();
   if (!sleeper_->TrySleep(*this, *car, p, eyeRadius, lo, hi)) return;
+  Slept(true);
   sleep_.on = true;
   sleep_.frame = clock().frameCount;
   sleep_.p = p;
@@ -110,6 +111,7 @@ void ZombieSmall::WakeFromSleep() {
   if (!sleep_.on) return;
   sleep_.on = false;
   if (world()) world()->Wake(this);
+  Slept(false);
   // RestFrame's turn, as the last missed frame made it.
   if (!rest_.looks || sleeper_->frame() <= sleep_.frame) return;
   engine::Vec3 c = sleeper_->carPosition();

@@ -63,6 +63,8 @@ class ZombieSmall : public ZombieEnemy {
 
  protected:
   void OnWake() override;
+  /// Told when the zombie falls asleep (ZombieSleep) and when it wakes.
+  virtual void Slept(bool /*asleep*/) {}
   State::StateMethod St(engine::BoolRoutine (ZombieSmall::*m)()) { return State::StateMethod(this, m); }
   void Go(engine::BoolRoutine (ZombieSmall::*m)()) { states->SetState(St(m)); }
   /// Creates a doll at the zombie's foot with the sprite's turn, schedules

@@ -29,19 +29,18 @@ void LaserManager::Start() {
 
 void LaserManager::Update() {
   if (!state) return;
-  // StIdle with the lasers off only pauses again: no need to resume it, nor
-  // to be called at all until the switch (SetShowLaser wakes it).
-  if (!showLaser_ && *state == idle_) {
-    world()->Sleep(this);
-    return;
-  }
+  // StIdle with the lasers off only pauses again: no need to resume it.
+  if (idleAndOff()) return;
   state->Update();
 }
 
+bool LaserManager::idleAndOff() const { return state && !showLaser_ && *state == idle_; }
+
 void LaserManager::SetShowLaser(bool v) {
   showLaser_ = v;
-  // Woken where its list is being run, it is called there if its place is
-  // still ahead, as an Update that had only returned would have been.
+  // Asleep (its robot sleeps), it wakes for the switch. Woken where its list
+  // is being run, it is called there if its place is still ahead, as an
+  // Update that had only returned would have been.
   if (v && asleep()) world()->Wake(this);
 }
 
@@ -147,6 +146,7 @@ const auto kReg = engine::Register<LaserManager, engine::Behaviour>("LaserManage
                       .Field("laserForce", &LaserManager::laserForce)
                       .Field("laserType", &LaserManager::laserType)
                       .Property("showLaser", &LaserManager::showLaser)
+                      .Property("idleAndOff", &LaserManager::idleAndOff)
                       .Method("SetShowLaser", &LaserManager::SetShowLaser)
                       .Method("StIdle", &LaserManager::StIdle)
                       .Method("StStart", &LaserManager::StStart)

@@ -36,8 +36,11 @@ class LaserManager : public engine::Behaviour {
   void HitUnit(engine::GameObject* gObject, const engine::Vec3& direction, float force);
 
   bool showLaser() const { return showLaser_; }
-  /// Switches the beams; switched on, idle lasers wake for their next Update.
+  /// Switches the beams; switched on, sleeping lasers wake for their next Update.
   void SetShowLaser(bool v);
+  /// Idle with the switch off: its Update does nothing until the switch, so
+  /// it may sleep meanwhile (its robot puts it to sleep with itself).
+  bool idleAndOff() const;
 
   engine::BoolRoutine StIdle();
   engine::BoolRoutine StStart();

@@ -33,6 +33,15 @@ bool ZombieBigEnemy::DestroyWhenGunHit() {
   return isEmptyEnergy();
 }
 
+void ZombieBigEnemy::Slept(bool asleep) {
+  LaserManager* l = laser.get();
+  if (!l) return;
+  if (asleep && l->idleAndOff())
+    world()->Sleep(l);
+  else if (!asleep && l->asleep())
+    world()->Wake(l);
+}
+
 // --- state routines -------------------------------------------------------------
 
 engine::BoolRoutine ZombieBigEnemy::StCreate() {

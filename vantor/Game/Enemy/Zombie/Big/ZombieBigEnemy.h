@@ -41,6 +41,10 @@ class ZombieBigEnemy : public ZombieSmall {
   /// Consumes the pending hit; true when it used up the energy.
   bool DestroyWhenGunHit();
 
+  /// The idle lasers sleep with the robot (they would only return each
+  /// frame): sleeping alone, every move of the robot would wake them.
+  void Slept(bool asleep) override;
+
   engine::BoolRoutine StCreate() override;
   engine::BoolRoutine StIdle() override;
   engine::BoolRoutine StGotoTheCar() override;
