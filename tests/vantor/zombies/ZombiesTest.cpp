@@ -78,6 +78,24 @@ struct ZombieScene : ::testing::Test {
     for (int i = 0; i < n; ++i) w.Frame(0.02f);
   }
   void MoveCar(const Vec3& p) { carObj->transform()->SetPosition(p); }
+  // A zombie's obstacle ray (as isObstacle casts it for this capsule), cast.
+  bool CastObstacleRay(ZombieSmall* z) {
+    const int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
+                     LayersManager::LAYER_MASK_NO_WALK;
+    const Vec3 from = z->transform()->position() + Vec3(0, 0.9f - 0.09f, 0);
+    return w.System<PhysicsWorld>().Raycast(from, z->Direction(), 2.2f * 0.3f, mask);
+  }
+  // A thin box standing in a zombie's way.
+  GameObject* Block(const Vec3& at, int layer, bool trigger) {
+    GameObject* g = w.CreateUnderConstruction("block");
+    g->SetLayer(layer);
+    g->transform()->SetPosition(at);
+    auto* box = g->AddComponent<BoxCollider>();
+    box->SetSize(Vec3(0.2f, 1, 1));
+    box->SetIsTrigger(trigger);
+    w.FinishConstruction(g);
+    return g;
+  }
   // A deployer at (50, 0, 40) and, on a forbidden layer, a box over the half
   // of its ring with z > 40 (a trigger for the no-zombie area, as in levels).
   GameObject* ForbiddenHalfRing(int layer) {
@@ -284,22 +302,8 @@ TEST_F(ZombieScene, AnObstacleRayAnsweredWithoutCastingAgreesWithTheRay) {
   // obstacle layers are answered without casting. Whatever joins, leaves or
   // moves in between, every answer must be the ray's, in the same frame.
   auto& physics = w.System<PhysicsWorld>();
-  const int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
-                   LayersManager::LAYER_MASK_NO_WALK;
-  auto cast = [&](ZombieSmall* z) {  // the zombie's ray, cast
-    const Vec3 from = z->transform()->position() + Vec3(0, 0.9f - 0.09f, 0);
-    return physics.Raycast(from, z->Direction(), 2.2f * 0.3f, mask);
-  };
-  auto block = [&](const Vec3& at, int layer, bool trigger = false) {
-    GameObject* g = w.CreateUnderConstruction("block");
-    g->SetLayer(layer);
-    g->transform()->SetPosition(at);
-    auto* box = g->AddComponent<BoxCollider>();
-    box->SetSize(Vec3(0.2f, 1, 1));
-    box->SetIsTrigger(trigger);
-    w.FinishConstruction(g);
-    return g;
-  };
+  auto cast = [&](ZombieSmall* z) { return CastObstacleRay(z); };
+  auto block = [&](const Vec3& at, int layer, bool trigger = false) { return Block(at, layer, trigger); };
   ZombieSmall* a = Spawn(Vec3(0, 0, 0));
   ZombieSmall* b = Spawn(Vec3(1.5f, 0, 0));
   ZombieSmall* c = Spawn(Vec3(0, 0, 5));
@@ -377,24 +381,9 @@ TEST_F(ZombieScene, ObstacleBoxesKeptAcrossFramesAgreeWithTheRay) {
   // layers joins, leaves, moves or changes whether rays see it. Whatever else
   // moves, every answer must be the ray's.
   w.System<Vantor::Game::Enemy::Zombie::ClearWays>().SetKeepFrom(0);
-  auto& physics = w.System<PhysicsWorld>();
-  physics.SetQueriesHitTriggers(false);
-  const int mask = LayersManager::LAYER_MASK_ENVIRONMENT_STATIC | LayersManager::LAYER_MASK_ENVIRONMENT_CRASH |
-                   LayersManager::LAYER_MASK_NO_WALK;
-  auto cast = [&](ZombieSmall* z) {
-    const Vec3 from = z->transform()->position() + Vec3(0, 0.9f - 0.09f, 0);
-    return physics.Raycast(from, z->Direction(), 2.2f * 0.3f, mask);
-  };
-  auto block = [&](const Vec3& at, int layer, bool trigger) {
-    GameObject* g = w.CreateUnderConstruction("block");
-    g->SetLayer(layer);
-    g->transform()->SetPosition(at);
-    auto* box = g->AddComponent<BoxCollider>();
-    box->SetSize(Vec3(0.2f, 1, 1));
-    box->SetIsTrigger(trigger);
-    w.FinishConstruction(g);
-    return g;
-  };
+  w.System<PhysicsWorld>().SetQueriesHitTriggers(false);
+  auto cast = [&](ZombieSmall* z) { return CastObstacleRay(z); };
+  auto block = [&](const Vec3& at, int layer, bool trigger) { return Block(at, layer, trigger); };
   ZombieSmall* a = Spawn(Vec3(0, 0, 0));
   ZombieSmall* other = Spawn(Vec3(-1.5f, 0, 0.5f));
   GameObject* wall = block(Vec3(0, 0.9f, 30), LayersManager::LAYER_INDEX_ENVIRONMENT_STATIC, false);
