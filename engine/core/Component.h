@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -47,7 +48,10 @@ class Component : public Object {
 /// dynamic_cast<T*>(c), remembered for the last few dynamic types seen: the
 /// answer (null, or where the T lies in the object) depends only on the
 /// component's dynamic type, and searches ask about the same few types over
-/// and over (a wheel for its car's body every step).
+/// and over (a zombie for its car's parts every frame). Each set of the
+/// cache holds two types, the one asked last first: where the linker put the
+/// type descriptions decides which types share a set, and with one type per
+/// set two hot types in one set would each pay a dynamic_cast every time.
 template <class T>
 T* ComponentCast(Component* c) {
   if constexpr (std::is_base_of_v<T, Component>) {
@@ -58,16 +62,20 @@ T* ComponentCast(Component* c) {
       const std::type_info* type;
       std::ptrdiff_t offset;
     };
-    static thread_local Entry cache[16];
+    static constexpr int kSetBits = 5;
+    static thread_local Entry cache[1 << kSetBits][2];
     if (!c) return nullptr;
     const std::type_info* dynamic = &typeid(*c);
-    Entry& e = cache[(reinterpret_cast<std::uintptr_t>(dynamic) * 0x9E3779B97F4A7C15ull) >> 60];
-    if (e.type != dynamic) {
-      T* p = dynamic_cast<T*>(c);
-      e = {dynamic, p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : kNotA};
-      return p;
+    Entry* set = cache[(reinterpret_cast<std::uintptr_t>(dynamic) * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits)];
+    if (set[0].type != dynamic) {
+      if (set[1].type != dynamic) {
+        T* p = dynamic_cast<T*>(c);
+        set[1] = {dynamic, p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : kNotA};
+      }
+      std::swap(set[0], set[1]);
     }
-    return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+    const std::ptrdiff_t offset = set[0].offset;
+    return offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
   }
 }
 

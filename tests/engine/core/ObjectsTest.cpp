@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -236,6 +238,33 @@ TEST(Objects, ComponentSearchesAgreeWithDynamicCastAcrossTypes) {
   std::vector<ScoredLater*> later = w.FindObjectsOfType<ScoredLater>();
   ASSERT_EQ(later.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(later[static_cast<size_t>(i)]->score, 10 * i + 2);
+}
+
+// Many more dynamic types than the remembered casts have places for, asked
+// about in a scrambled order: every answer is still dynamic_cast's, whichever
+// types end up sharing a place and pushing each other out.
+template <int N>
+struct Probe : Component {};
+template <int N>
+struct ScoredProbe : Component, Scored {};
+
+template <int... N>
+std::vector<std::unique_ptr<Component>> MakeProbes(std::integer_sequence<int, N...>) {
+  std::vector<std::unique_ptr<Component>> out;
+  (out.push_back(std::make_unique<Probe<N>>()), ...);
+  (out.push_back(std::make_unique<ScoredProbe<N>>()), ...);
+  return out;
+}
+
+TEST(Objects, RememberedCastsAgreeWithDynamicCastOverManyTypes) {
+  std::vector<std::unique_ptr<Component>> probes = MakeProbes(std::make_integer_sequence<int, 96>{});
+  uint32_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    Component* c = probes[(state >> 8) % probes.size()].get();
+    ASSERT_EQ(ComponentCast<Scored>(c), dynamic_cast<Scored*>(c)) << "ask " << i;
+    ASSERT_EQ(ComponentCast<Behaviour>(c), nullptr) << "ask " << i;
+  }
 }
 
 TEST(Objects, TagLookupsKeepTheOrderObjectsGotTheirTagInWhileMostOfThemGo) {
