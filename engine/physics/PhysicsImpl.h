@@ -3,6 +3,7 @@
 // PhysicsWorld*.cpp and Physics*.cpp files of this module only (it includes
 // Bullet; nothing outside engine/physics includes it).
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -139,9 +140,11 @@ struct PairFilter : btOverlapFilterCallback {
 
 // The dispatcher's algorithm for a pair of box, sphere and capsule shapes:
 // Bullet's, or a quiet one for a trigger pair no callback would reach
-// (PhysicsTriggerPairs.cpp).
+// (PhysicsTriggerPairs.cpp); a pair of two solid shapes takes `solid` where
+// it is set.
 struct TriggerPairFunc final : btCollisionAlgorithmCreateFunc {
   btCollisionAlgorithmCreateFunc* bullet = nullptr;
+  btCollisionAlgorithmCreateFunc* solid = nullptr;
   const bool* quiet = nullptr;
   btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                  const btCollisionObjectWrapper* a,
@@ -256,6 +259,9 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config{Pools()};
   btCollisionDispatcher dispatcher{&config};
   std::array<TriggerPairFunc, 9> triggerPairFuncs;
+  // Solid spheres against boxes: Bullet's closed-form sphere-box test in
+  // place of its general convex one (GJK), about five times cheaper.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   bool quietTriggers = true;
   void QuietTriggerPairs();
   std::array<CompoundPairFunc, 2> compoundPairs;

@@ -109,6 +109,7 @@ btCollisionAlgorithm* TriggerPairFunc::CreateCollisionAlgorithm(btCollisionAlgor
                                                                 const btCollisionObjectWrapper* b) {
   const bool trigger = !a->getCollisionObject()->hasContactResponse() ||
                        !b->getCollisionObject()->hasContactResponse();
+  if (!trigger && solid) return solid->CreateCollisionAlgorithm(ci, a, b);
   if (!*quiet || !trigger || ci.m_manifold || Heard(a) || Heard(b))
     return bullet->CreateCollisionAlgorithm(ci, a, b);
   const int ta = a->getCollisionShape()->getShapeType(), tb = b->getCollisionShape()->getShapeType();
@@ -120,6 +121,7 @@ btCollisionAlgorithm* TriggerPairFunc::CreateCollisionAlgorithm(btCollisionAlgor
 }
 
 void PhysicsWorld::Impl::QuietTriggerPairs() {
+  boxSphere.m_swapped = true;
   constexpr int kTypes[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE};
   size_t n = 0;
   for (int ta : kTypes)
@@ -127,6 +129,8 @@ void PhysicsWorld::Impl::QuietTriggerPairs() {
       TriggerPairFunc& f = triggerPairFuncs[n++];
       f.bullet = config.getCollisionAlgorithmCreateFunc(ta, tb);
       f.quiet = &quietTriggers;
+      if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) f.solid = &sphereBox;
+      if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) f.solid = &boxSphere;
       dispatcher.registerCollisionCreateFunc(ta, tb, &f);
     }
 }
