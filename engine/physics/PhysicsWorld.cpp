@@ -24,6 +24,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s) : self(s) {
   dyn.setGravity(ToBt(gravity));
   dyn.setForceUpdateAllAabbs(false);
   dyn.setInternalTickCallback(&TickCallback, this, false);
+  // The solver stops iterating once its impulses have settled (the summed
+  // squares of an iteration's impulse changes at or below this), instead of
+  // always running all its iterations.
+  dyn.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
   gCompoundChildShapePairCallback = &ChildShapesCollide;
   gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
   QuietTriggerPairs();
