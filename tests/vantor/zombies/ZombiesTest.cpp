@@ -85,6 +85,20 @@ struct ZombieScene : ::testing::Test {
     const Vec3 from = z->transform()->position() + Vec3(0, 0.9f - 0.09f, 0);
     return w.System<PhysicsWorld>().Raycast(from, z->Direction(), 2.2f * 0.3f, mask);
   }
+  // A weightless barrel at (0.5, 0.9, -3) on the crash layer that, after a
+  // frame at rest, rolls along +z at `speed`.
+  GameObject* RollingBarrel(float speed) {
+    GameObject* g = w.CreateUnderConstruction("barrel");
+    g->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
+    g->transform()->SetPosition(Vec3(0.5f, 0.9f, -3));
+    g->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    w.FinishConstruction(g);
+    Frames(1);
+    rb->SetVelocity(Vec3(0, 0, speed));
+    return g;
+  }
   // A thin box standing in a zombie's way.
   GameObject* Block(const Vec3& at, int layer, bool trigger) {
     GameObject* g = w.CreateUnderConstruction("block");
@@ -343,15 +357,7 @@ TEST_F(ZombieScene, AnObstacleRayAnsweredWithoutCastingAgreesWithTheRay) {
        b, Vec3(1, 0, 0), false},
       {"a barrel rolls into the way",
        [&] {
-         barrel = w.CreateUnderConstruction("barrel");
-         barrel->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
-         barrel->transform()->SetPosition(Vec3(0.5f, 0.9f, -3));
-         barrel->AddComponent<SphereCollider>()->SetRadius(0.25f);
-         auto* rb = barrel->AddComponent<Rigidbody>();
-         rb->useGravity = false;
-         w.FinishConstruction(barrel);
-         Frames(1);
-         rb->SetVelocity(Vec3(0, 0, 20));
+         barrel = RollingBarrel(20);
          for (int i = 0; i < 12; ++i) {  // it crosses a's ray: each frame the answer is the ray's
            Frames(1);
            a->SetDirection(Vec3(1, 0, 0));
@@ -436,15 +442,7 @@ TEST_F(ZombieScene, ObstacleBoxesKeptAcrossFramesAgreeWithTheRay) {
          Frames(1);
        }, false},
       {"a barrel rolls through", [&] {
-         barrel = w.CreateUnderConstruction("barrel");
-         barrel->SetLayer(LayersManager::LAYER_INDEX_ENVIRONMENT_CRASH);
-         barrel->transform()->SetPosition(Vec3(0.5f, 0.9f, -3));
-         barrel->AddComponent<SphereCollider>()->SetRadius(0.25f);
-         auto* rb = barrel->AddComponent<Rigidbody>();
-         rb->useGravity = false;
-         w.FinishConstruction(barrel);
-         Frames(1);
-         rb->SetVelocity(Vec3(0, 0, 10));
+         barrel = RollingBarrel(10);
          for (int i = 0; i < 40; ++i) {  // before, across and past a's ray: each frame the answer is the ray's
            Frames(1);
            a->SetDirection(Vec3(1, 0, 0));
