@@ -1165,19 +1165,19 @@ std::unique_ptr<Asset> ContentReader::ReadAsset(const std::string& file, std::st
 ContentReader::FileRead ContentReader::ReadFileIfAny(const std::string& path, std::string& out,
                                                      std::string& error) {
   RegularFile file(path);
-  const std::string why = "cannot read the file: " + std::generic_category().message(file.reason());
+  auto why = [&file] { return "cannot read the file: " + std::generic_category().message(file.reason()); };
   switch (file.state()) {
     case RegularFile::State::Open:
       break;
     case RegularFile::State::Absent:
     case RegularFile::State::NotRegular:
-      error = why;
+      error = why();
       return FileRead::Missing;
     case RegularFile::State::CannotOpen:
       error = "cannot read the file";
       return FileRead::Failed;
     case RegularFile::State::CannotStat:
-      error = why;
+      error = why();
       return FileRead::Failed;
   }
   if (file.size() > kMaxFileBytes) {
@@ -1187,7 +1187,7 @@ ContentReader::FileRead ContentReader::ReadFileIfAny(const std::string& path, st
   out.assign(static_cast<size_t>(file.size()), '\0');
   const long long got = file.ReadAt(out.data(), out.size(), 0);
   if (got < 0) {
-    error = "cannot read the file: " + std::generic_category().message(file.reason());
+    error = why();
     return FileRead::Failed;
   }
   out.resize(static_cast<size_t>(got));  // shorter than it was a moment ago
